@@ -1,0 +1,96 @@
+#include "console/status.h"
+
+#include <gtest/gtest.h>
+
+#include "console/output.h"
+#include "support/test_game.h"
+
+namespace quorb {
+namespace {
+
+struct StatusTest : ::testing::Test {
+    testing::TestGame t;
+    void SetUp() override {
+        Deity& deity = t.game.deity;
+        deity.name = "Crom";
+        deity.alignmentName = "Neutral";
+        Devotee& devotee = t.game.devotee;
+        devotee.raceName = "human";
+        devotee.roleName = "Barbarian";
+        devotee.rankTitle = "Plunderess";
+        devotee.dungeonLevel = 1;
+        devotee.hitPoints = 15;
+        devotee.maxHitPoints = 15;
+        devotee.turn = 1;
+        devotee.prayerTimeout = 299;
+    }
+};
+
+TEST_F(StatusTest, BothRowsAndTheRuleReadToTheCharacter) {
+    drawStatus(t.game);
+    EXPECT_EQ(t.row(1), "Deity:   Crom Neutral :( sac:0 ans:0 ign:0 pun:0 minions:0(0)");
+    EXPECT_EQ(t.row(2), "Devotee: human Barbarian Plunderess Dlvl:1 HP:15(15) T:1");
+    EXPECT_EQ(t.screen().row(3), std::string(79, '-') + " ");
+}
+
+TEST_F(StatusTest, TheFaceFollowsTheMoodAtItsBoundaries) {
+    const std::pair<std::int16_t, std::string_view> cases[] = {
+        {101, ":("}, {100, ":|"}, {51, ":|"}, {50, ":)"}, {0, ":)"}};
+    for (const auto& [timeout, face] : cases) {
+        t.game.devotee.prayerTimeout = timeout;
+        drawStatus(t.game);
+        EXPECT_EQ(t.row(1).substr(22, 2), face) << timeout;
+    }
+}
+
+TEST(PrayerMood, KindOneHasTheLimitTwoHundred) {
+    testing::TestGame t;
+    const std::tuple<std::int16_t, std::int16_t, int> cases[] = {
+        {0, 101, -1}, {0, 100, 0}, {0, 51, 0},  {0, 50, 1},  {2, 101, -1}, {3, 50, 1},
+        {1, 201, -1}, {1, 200, 0}, {1, 101, 0}, {1, 100, 1}, {1, 0, 1},
+    };
+    for (const auto& [kind, timeout, mood] : cases) {
+        t.game.devotee.prayerTimeout = timeout;
+        EXPECT_EQ(prayerMood(t.game, kind), mood) << "kind " << kind << " timeout " << timeout;
+    }
+}
+
+TEST_F(StatusTest, TheCursorIsPutBackExactly) {
+    moveCursor(t.console, 12, 34);
+    drawStatus(t.game);
+    EXPECT_EQ(t.console.row(), 12);
+    EXPECT_EQ(t.console.column(), 34);
+}
+
+TEST_F(StatusTest, NegativeCountersKeepTheirSign) {
+    t.game.deity.punished = -1;
+    drawStatus(t.game);
+    EXPECT_NE(t.row(1).find(" pun:-1 "), std::string::npos) << t.shown();
+}
+
+TEST_F(StatusTest, OverflowIsPaintedOverByTheNextRow) {
+    t.game.deity.name = std::string(60, 'N');
+    t.game.devotee.rankTitle = std::string(130, 'R');
+    drawStatus(t.game);
+    const std::string deityRow = "Deity:   " + std::string(60, 'N') + " Neutral :( sac:0 ans";
+    EXPECT_EQ(t.screen().row(1), deityRow.substr(0, 80));
+    EXPECT_EQ(t.row(2).substr(0, 30), "Devotee: human Barbarian RRRRR");
+    // The Devotee row ran on into row 3: the rule covers 79 columns, the 80th shows through.
+    EXPECT_EQ(t.screen().row(3).substr(0, 79), std::string(79, '-'));
+    const std::string devoteeRow =
+        "Devotee: human Barbarian " + std::string(130, 'R') + " Dlvl:1 HP:15(15) T:1";
+    EXPECT_EQ(t.screen().row(3)[79], devoteeRow[159]) << t.shown();
+}
+
+TEST_F(StatusTest, TheEightiethColumnIsNotBlanked) {
+    moveCursor(t.console, 1, 80);
+    printText(t.console, "x");
+    moveCursor(t.console, 2, 80);
+    printText(t.console, "y");
+    drawStatus(t.game);
+    EXPECT_EQ(t.screen().row(1)[79], 'x');
+    EXPECT_EQ(t.screen().row(2)[79], 'y');
+}
+
+}  // namespace
+}  // namespace quorb

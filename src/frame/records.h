@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorb {
+
+/// The player's god. Filled once by the Deity set-up; the counters feed the status row.
+struct Deity {
+    std::int16_t role = 0;       ///< role row 1..13 the god draws worshippers from
+    std::int16_t alignment = 0;  ///< 1 Lawful, 2 Neutral, 3 Chaotic
+    std::int16_t pantheon = 0;   ///< pantheon row 1..12
+    std::string name;
+    std::string alignmentName;
+    std::int16_t sacrifices = 0;  ///< total worth of all sacrifices, not their number
+    std::int16_t answered = 0;
+    std::int16_t ignored = 0;
+    std::int16_t punished = 0;
+    std::int16_t minionsSent = 0;  ///< all minions ever sent, five at a time
+};
+
+/// The god's chosen one. Every field is set by Devotee creation; flags hold 0 or 1.
+struct Devotee {
+    std::int16_t role = 0;  ///< the god's role, or 7 for a Priest
+    std::int16_t race = 0;
+    std::int16_t gender = 0;  ///< 1 female, 2 male
+    std::int16_t alignment = 0;
+    std::int16_t hitPoints = 0;
+    std::int16_t maxHitPoints = 0;
+    std::int16_t equipment = 0;
+    std::int16_t dungeonLevel = 0;  ///< 1..65
+    std::int16_t turn = 0;
+    std::int16_t turnsOnLevel = 0;
+    std::int16_t prayerTimeout = 0;  ///< the god's patience; 0 is fully patient
+    std::int32_t score = 0;
+    std::int16_t hasAmulet = 0;
+    std::int16_t hasAltar = 0;
+    std::int16_t quit = 0;
+    std::int16_t amuletOffered = 0;
+    std::int16_t minionsActive = 0;  ///< turns still lost to the god's minions
+    std::int16_t debugMode = 0;
+    std::string raceName;
+    std::string roleName;
+    std::string rankTitle;
+    std::string pronounSubject;
+    std::string pronounObject;
+    std::string pronounPossessive;
+    std::string pronounSubjectCap;
+    std::string pronounPossessiveCap;
+};
+
+/// What the command line and the menus chose; 0 means not chosen yet.
+struct Selection {
+    std::int16_t chosenRole = 0;
+    std::int16_t chosenAlignment = 0;
+    std::int16_t debugOption = 0;  ///< 1 when "-D" was given
+};
+
+/// True while the quest goes on: hit points above 0, not quit, Amulet not offered.
+constexpr bool devoteeActive(const Devotee& devotee) {
+    return devotee.hitPoints > 0 && devotee.quit == 0 && devotee.amuletOffered == 0;
+}
+
+}  // namespace quorb
