@@ -20,7 +20,7 @@ struct Monster {
     std::int16_t hitPoints = 0;
 };
 
-// The odds of a hurt Devotee falling back on its god: 0 of them means fighting on or fleeing.
+// A hurt Devotee draws in [0, odds]: 0 fights on, or flees when very low; anything else prays.
 std::int16_t prayerOdds(const Devotee& devotee) { return devotee.debugMode == 1 ? 20 : 4; }
 
 void pray(Game& game) {
