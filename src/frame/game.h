@@ -28,4 +28,20 @@ struct Game {
     Console& console;
 };
 
+inline void seedGenerator(Game& game, std::uint32_t seed) { game.random.seed(seed); }
+
+/// A uniform fraction in [0, 1); one step of the generator.
+inline float randomFraction(Game& game) { return game.random.fraction(); }
+
+/// Uniform in [lo, hi]: r from randomFraction times the 16-bit width hi - lo + 1, rounded
+/// down, plus lo. For hi < lo the result lies in [hi + 1, lo]. One step of the generator.
+inline std::int16_t randomInt(Game& game, std::int16_t lo, std::int16_t hi) {
+    return game.random.uniformInt(lo, hi);
+}
+
+/// A whole number from 0, small values likelier, larger on the whole for a larger scale.
+inline std::int16_t randomSkewed(Game& game, std::int16_t scale) {
+    return game.random.skewed(scale);
+}
+
 }  // namespace quorb

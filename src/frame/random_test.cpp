@@ -60,10 +60,17 @@ TEST(Random, EveryDrawTakesExactlyOneStep) {
     random.seed(3);
     EXPECT_EQ(random.uniformInt(0, 0), 0);
     EXPECT_EQ(random.uniformInt(1, 1), 1);
-    EXPECT_EQ(random.steps(), 2U);
     random.fraction();
     random.skewed(350);
-    EXPECT_EQ(random.steps(), 4U);
+    // Four draws of any kind leave the generator where four plain steps leave it.
+    Random stepped;
+    stepped.seed(3);
+    for (int step = 0; step < 4; ++step) {
+        stepped.fraction();
+    }
+    EXPECT_EQ(random, stepped);
+    stepped.fraction();
+    EXPECT_FALSE(random == stepped);
 }
 
 TEST(Random, BoundsTheWrongWayRoundStayBetweenHiPlusOneAndLo) {

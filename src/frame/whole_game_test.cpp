@@ -141,7 +141,7 @@ TEST(WholeGame, SeededGamesKeepTheInvariantsAndEndInAReckoning) {
         playGame(played.game);
         const Outcome a = outcomeOf(checked.game.devotee);
         const Outcome b = outcomeOf(played.game.devotee);
-        EXPECT_EQ(played.game.random.steps(), checked.game.random.steps()) << "seed " << seed;
+        EXPECT_EQ(played.game.random, checked.game.random) << "the same draws, seed " << seed;
         EXPECT_EQ(b.turn, a.turn) << "seed " << seed;
         EXPECT_EQ(b.level, a.level) << "seed " << seed;
         EXPECT_EQ(b.quit, a.quit) << "seed " << seed;
@@ -217,7 +217,7 @@ TEST(WholeGame, DiscardedOutputLeavesTheDrawsAndTheRecordsAlone) {
         }
         const Devotee& a = shown.game.devotee;
         const Devotee& b = discarded.game.devotee;
-        EXPECT_EQ(discarded.game.random.steps(), shown.game.random.steps()) << seed;
+        EXPECT_EQ(discarded.game.random, shown.game.random) << "the same draws, seed " << seed;
         EXPECT_EQ(discarded.keys.keys, shown.keys.keys) << seed;
         EXPECT_EQ(b.turn, a.turn) << seed;
         EXPECT_EQ(b.score, a.score) << seed;

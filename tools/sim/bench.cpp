@@ -1,5 +1,6 @@
 #include "bench.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 
@@ -29,14 +30,44 @@ Timed timeGames(const GameSettings& settings, unsigned threads) {
     return timed;
 }
 
-// The same number of draws as the games made, with the bounds of a fight's commonest draw.
+// Replays the generator's words for one game and counts them.
+class CountingDraws : public DrawSource {
+  public:
+    explicit CountingDraws(std::uint32_t seed) : generator_(Random::generatorFor(seed)) {}
+    std::uint32_t nextWord(const DrawRequest& /*request*/) override {
+        ++count_;
+        return generator_.next();
+    }
+    std::uint64_t count() const { return count_; }
+
+  private:
+    Pcg32 generator_;
+    std::uint64_t count_ = 0;
+};
+
+// Counting costs time, so the draws are counted in a pass of their own, untimed.
+std::uint64_t countDraws(const GameSettings& settings) {
+    std::uint64_t draws = 0;
+    for (std::uint64_t i = 0; i < kGames; ++i) {
+        const auto seed = static_cast<std::uint32_t>(kSeed + i);
+        CountingDraws counter(seed);
+        playHeadless(settings, seed, &counter);
+        draws += counter.count();
+    }
+    return draws;
+}
+
+// The same number of draws as the games made, over bounds the rules often ask for.
 double timeDraws(std::uint64_t draws) {
+    static constexpr std::array<std::pair<std::int16_t, std::int16_t>, 8> kBounds = {
+        {{0, 3}, {0, 2}, {0, 50}, {0, 4}, {3, 12}, {0, 6}, {2, 10}, {0, 100}}};
     Random random;
     random.seed(kSeed);
     std::int64_t sum = 0;
     const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t i = 0; i < draws; ++i) {
-        sum += random.uniformInt(0, 6);
+        const auto& [lo, hi] = kBounds[i % kBounds.size()];
+        sum += random.uniformInt(lo, hi);
     }
     const double seconds = secondsOf(std::chrono::steady_clock::now() - started);
     // Printing the sum keeps the loop from being optimised away.
@@ -55,8 +86,9 @@ std::string runBenchmark(const SimOptions& options) {
     const GameSettings& settings = options.settings;
     const Timed one = timeGames(settings, 1);
     const auto turns = static_cast<double>(one.statistics.turns.sum());
-    const auto draws = static_cast<double>(one.statistics.draws);
-    const double drawSeconds = timeDraws(one.statistics.draws);
+    const std::uint64_t drawCount = countDraws(settings);
+    const auto draws = static_cast<double>(drawCount);
+    const double drawSeconds = timeDraws(drawCount);
 
     const double gameDrawRate = draws / one.seconds;
     const double drawRate = draws / drawSeconds;

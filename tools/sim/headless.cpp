@@ -44,13 +44,14 @@ GameResult::Ending endingOf(const Devotee& devotee) {
 }
 }  // namespace
 
-GameResult playHeadless(const GameSettings& settings, std::uint32_t seed) {
+GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSource* draws) {
     PolicyKeys keys(settings.policy, seed);
     Console console(keys);
     console.setDiscarding(true);
     Game game(console);
     keys.watch(game);
     seedGenerator(game, seed);
+    game.random.setSource(draws);
     try {
         runGame(game, wordsFor(settings));
     } catch (const QuitProgram&) {
@@ -65,7 +66,6 @@ GameResult playHeadless(const GameSettings& settings, std::uint32_t seed) {
     result.ignored = game.deity.ignored;
     result.punished = game.deity.punished;
     result.sacrificeWorth = game.deity.sacrifices;
-    result.draws = game.random.steps();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frame/random.h"
 #include "policy.h"
 #include "statistics.h"
 
@@ -17,7 +18,9 @@ struct GameSettings {
 };
 
 /// Plays one whole game with no terminal, exactly as the real game plays it with
-/// QUORB_SEED=seed and the policy's answers.
-GameResult playHeadless(const GameSettings& settings, std::uint32_t seed);
+/// QUORB_SEED=seed and the policy's answers. A draw source, when given, supplies the
+/// generator's words instead (it must replay Random::generatorFor(seed) to be the same game).
+GameResult playHeadless(const GameSettings& settings, std::uint32_t seed,
+                        DrawSource* draws = nullptr);
 
 }  // namespace quorb

@@ -89,7 +89,6 @@ void RunStatistics::add(const GameResult& result) {
     ignored += result.ignored;
     punished += result.punished;
     sacrificeWorth += result.sacrificeWorth;
-    draws += result.draws;
 }
 
 void RunStatistics::merge(const RunStatistics& other) {
@@ -104,7 +103,6 @@ void RunStatistics::merge(const RunStatistics& other) {
     ignored += other.ignored;
     punished += other.punished;
     sacrificeWorth += other.sacrificeWorth;
-    draws += other.draws;
 }
 
 }  // namespace quorb

@@ -45,7 +45,6 @@ struct GameResult {
     std::int32_t ignored = 0;
     std::int32_t punished = 0;
     std::int32_t sacrificeWorth = 0;
-    std::uint64_t draws = 0;
 };
 
 /// What a run needs to report, in memory that does not grow with the number of games.
@@ -65,7 +64,6 @@ struct RunStatistics {
     std::int64_t ignored = 0;
     std::int64_t punished = 0;
     std::int64_t sacrificeWorth = 0;
-    std::uint64_t draws = 0;
 };
 
 }  // namespace quorb
