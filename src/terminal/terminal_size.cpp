@@ -1,0 +1,36 @@
+#include "terminal/terminal_size.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "console/screen.h"
+
+namespace quorb {
+
+std::optional<std::string> sizeProblem(TerminalSize size) {
+    if (size.columns >= kMinimumSize.columns && size.rows >= kMinimumSize.rows) {
+        return std::nullopt;
+    }
+    return "quorb: this terminal is " + std::to_string(size.columns) + " columns by " +
+           std::to_string(size.rows) + " rows; the game needs at least " +
+           std::to_string(kMinimumSize.columns) + " columns by " +
+           std::to_string(kMinimumSize.rows) + " rows.";
+}
+
+int modelHeight(std::optional<TerminalSize> size) {
+    if (!size) {
+        return Screen::kDefaultHeight;
+    }
+    return std::max(size->rows, kMinimumSize.rows);
+}
+
+std::optional<TerminalSize> terminalSize(int fd) {
+    winsize window{};
+    if (ioctl(fd, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
+        return std::nullopt;
+    }
+    return TerminalSize{window.ws_row, window.ws_col};
+}
+
+}  // namespace quorb
