@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "console/output.h"
+#include "support/test_game.h"
+
+namespace quorb::testing {
+
+/// A Neutral god of the Barbarians and a hurt female human Devotee early in the game.
+inline void setUpRecords(Game& game) {
+    Deity& deity = game.deity;
+    deity.name = "Crom";
+    deity.alignmentName = "Neutral";
+    deity.alignment = 2;
+    Devotee& devotee = game.devotee;
+    devotee.gender = 1;
+    devotee.alignment = 2;
+    devotee.raceName = "human";
+    devotee.roleName = "Barbarian";
+    devotee.rankTitle = "Plunderess";
+    devotee.pronounSubject = "she";
+    devotee.pronounObject = "her";
+    devotee.pronounPossessive = "her";
+    devotee.pronounSubjectCap = "She";
+    devotee.pronounPossessiveCap = "Her";
+    devotee.hitPoints = 3;
+    devotee.maxHitPoints = 15;
+    devotee.equipment = 50;
+    devotee.dungeonLevel = 1;
+    devotee.turn = 7;
+    devotee.turnsOnLevel = 7;
+    devotee.prayerTimeout = 293;
+}
+
+inline void makeMale(Devotee& devotee) {
+    devotee.gender = 2;
+    devotee.roleName = "Barbarian";
+    devotee.rankTitle = "Plunderer";
+    devotee.pronounSubject = "he";
+    devotee.pronounObject = "him";
+    devotee.pronounPossessive = "his";
+    devotee.pronounSubjectCap = "He";
+    devotee.pronounPossessiveCap = "His";
+}
+
+/// Every number the answers may change, for comparing whole states.
+inline auto numbersOf(const Game& game) {
+    const Deity& g = game.deity;
+    const Devotee& d = game.devotee;
+    return std::make_tuple(g.sacrifices, g.answered, g.ignored, g.punished, g.minionsSent,
+                           d.hitPoints, d.maxHitPoints, d.equipment, d.prayerTimeout,
+                           d.minionsActive, d.quit, d.score);
+}
+
+/// The records set up as above and the Devotee's plea on row 4, below the status rows, so
+/// that the answer starts on row 5.
+struct AnswerTest : ::testing::Test {
+    TestGame t;
+    Devotee& devotee = t.game.devotee;
+    Deity& deity = t.game.deity;
+
+    void SetUp() override {
+        setUpRecords(t.game);
+        moveCursor(t.console, 4, 1);
+        printText(t.console, "\"Help me, Crom!\"", Line::end);
+    }
+};
+
+}  // namespace quorb::testing

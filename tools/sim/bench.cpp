@@ -1,0 +1,85 @@
+#include "bench.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "frame/random.h"
+#include "runner.h"
+
+namespace quorb {
+
+namespace {
+constexpr std::uint64_t kGames = 20000;
+constexpr std::uint32_t kSeed = 1;
+
+double secondsOf(const std::chrono::steady_clock::duration& duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+struct Timed {
+    RunStatistics statistics;
+    double seconds = 0;
+};
+
+Timed timeGames(const GameSettings& settings, unsigned threads) {
+    std::atomic<std::uint64_t> done{0};
+    const auto started = std::chrono::steady_clock::now();
+    Timed timed{runGames(settings, kGames, kSeed, threads, done), 0};
+    timed.seconds = secondsOf(std::chrono::steady_clock::now() - started);
+    return timed;
+}
+
+// The same number of draws as the games made, with the bounds of a fight's commonest draw.
+double timeDraws(std::uint64_t draws) {
+    Random random;
+    random.seed(kSeed);
+    std::int64_t sum = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (std::uint64_t i = 0; i < draws; ++i) {
+        sum += random.uniformInt(0, 6);
+    }
+    const double seconds = secondsOf(std::chrono::steady_clock::now() - started);
+    // Printing the sum keeps the loop from being optimised away.
+    std::fprintf(stderr, "(draw checksum %lld)\n", static_cast<long long>(sum));
+    return seconds;
+}
+
+std::string line(const char* pattern, double a, double b = 0, double c = 0) {
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
+    return buffer;
+}
+}  // namespace
+
+std::string runBenchmark(const SimOptions& options) {
+    const GameSettings& settings = options.settings;
+    const Timed one = timeGames(settings, 1);
+    const auto turns = static_cast<double>(one.statistics.turns.sum());
+    const auto draws = static_cast<double>(one.statistics.draws);
+    const double drawSeconds = timeDraws(one.statistics.draws);
+
+    const double gameDrawRate = draws / one.seconds;
+    const double drawRate = draws / drawSeconds;
+    std::string text = line("games on 1 thread: %.0f games, %.0f turns, %.0f draws\n",
+                            static_cast<double>(kGames), turns, draws);
+    text +=
+        line("  %.1f ns per turn, %.2f draws per turn\n", one.seconds * 1e9 / turns, draws / turns);
+    text += line("  game rate:       %.1f million draws per second\n", gameDrawRate / 1e6);
+    text += line("  draws alone:     %.1f million draws per second\n", drawRate / 1e6);
+    text += line("  ratio: %.2f (game rate / draws-alone rate; goal at least 0.5)\n",
+                 gameDrawRate / drawRate);
+
+    const double oneRate = static_cast<double>(kGames) / one.seconds;
+    for (const unsigned threads : {2U, options.threads}) {
+        if (threads < 2) {
+            continue;
+        }
+        const Timed many = timeGames(settings, threads);
+        const double rate = static_cast<double>(kGames) / many.seconds;
+        text += line("games on %.0f threads: %.2fx the one-thread rate (%.2f per thread)\n",
+                     threads, rate / oneRate, rate / oneRate / threads);
+    }
+    return text;
+}
+
+}  // namespace quorb

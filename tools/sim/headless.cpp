@@ -1,0 +1,72 @@
+#include "headless.h"
+
+#include "console/console.h"
+#include "console/quit.h"
+#include "frame/game.h"
+#include "frame/startup.h"
+
+namespace quorb {
+
+namespace {
+CommandWords wordsFor(const GameSettings& settings) {
+    CommandWords words;
+    if (settings.role != '\0') {
+        words.emplace_back("-p");
+        words.emplace_back(1, settings.role);
+    }
+    if (settings.alignment != '\0') {
+        words.emplace_back("-a");
+        words.emplace_back(1, settings.alignment);
+    }
+    if (settings.debug) {
+        words.emplace_back("-D");
+    }
+    return words;
+}
+
+// A level left behind holds at least one turn, since moving happens during a turn.
+std::int32_t deepestLevel(const Game& game) {
+    std::int32_t deepest = game.devotee.dungeonLevel;
+    for (std::int32_t level = static_cast<std::int32_t>(game.levelTurns.size()) - 1;
+         level > deepest; --level) {
+        if (game.levelTurns[static_cast<std::size_t>(level)] != 0) {
+            return level;
+        }
+    }
+    return deepest;
+}
+
+GameResult::Ending endingOf(const Devotee& devotee) {
+    if (devotee.amuletOffered == 1) {
+        return GameResult::Ending::offered;
+    }
+    return devotee.quit == 1 ? GameResult::Ending::quit : GameResult::Ending::died;
+}
+}  // namespace
+
+GameResult playHeadless(const GameSettings& settings, std::uint32_t seed) {
+    PolicyKeys keys(settings.policy, seed);
+    Console console(keys);
+    console.setDiscarding(true);
+    Game game(console);
+    keys.watch(game);
+    seedGenerator(game, seed);
+    try {
+        runGame(game, wordsFor(settings));
+    } catch (const QuitProgram&) {
+        // No policy quits; a game cut short is still counted as it stands.
+    }
+    GameResult result;
+    result.ending = endingOf(game.devotee);
+    result.score = game.devotee.score;
+    result.turns = game.devotee.turn;
+    result.deepestLevel = deepestLevel(game);
+    result.answered = game.deity.answered;
+    result.ignored = game.deity.ignored;
+    result.punished = game.deity.punished;
+    result.sacrificeWorth = game.deity.sacrifices;
+    result.draws = game.random.steps();
+    return result;
+}
+
+}  // namespace quorb

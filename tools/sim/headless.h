@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "policy.h"
+#include "statistics.h"
+
+namespace quorb {
+
+/// What every game of a run shares.
+struct GameSettings {
+    char role = '\0';       ///< a role letter for "-p", or '\0' to pick per game
+    char alignment = '\0';  ///< an alignment letter for "-a", or '\0' to pick per game
+    bool debug = false;     ///< "-D"
+    AnswerPolicy policy = AnswerPolicy::patient;
+};
+
+/// Plays one whole game with no terminal, exactly as the real game plays it with
+/// QUORB_SEED=seed and the policy's answers.
+GameResult playHeadless(const GameSettings& settings, std::uint32_t seed);
+
+}  // namespace quorb
