@@ -12,10 +12,10 @@ std::optional<std::string> sizeProblem(TerminalSize size) {
     if (size.columns >= kMinimumSize.columns && size.rows >= kMinimumSize.rows) {
         return std::nullopt;
     }
-    return "quorb: this terminal is " + std::to_string(size.columns) + " columns by " +
-           std::to_string(size.rows) + " rows; the game needs at least " +
-           std::to_string(kMinimumSize.columns) + " columns by " +
-           std::to_string(kMinimumSize.rows) + " rows.";
+    return "quorb: the terminal is " + std::to_string(size.columns) + "x" +
+           std::to_string(size.rows) + "; the game needs " +
+           std::to_string(kMinimumSize.columns) + "x" + std::to_string(kMinimumSize.rows) +
+           " or more.";
 }
 
 int modelHeight(std::optional<TerminalSize> size) {
