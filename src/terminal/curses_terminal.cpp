@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -27,13 +28,12 @@ std::optional<Key> namedKey(std::uint32_t code) {
         std::uint8_t scanCode;
     };
     static const Entry kTable[] = {
-        {KEY_UP, 72},      {KEY_DOWN, 80},     {KEY_LEFT, 75},     {KEY_RIGHT, 77},
-        {KEY_HOME, 71},    {KEY_END, 79},      {KEY_PPAGE, 73},    {KEY_NPAGE, 81},
-        {KEY_IC, 82},      {KEY_DC, 83},       {KEY_BTAB, 15},     {KEY_A1, 71},
-        {KEY_A3, 73},      {KEY_C1, 79},       {KEY_C3, 81},       {KEY_F(1), 59},
-        {KEY_F(2), 60},    {KEY_F(3), 61},     {KEY_F(4), 62},     {KEY_F(5), 63},
-        {KEY_F(6), 64},    {KEY_F(7), 65},     {KEY_F(8), 66},     {KEY_F(9), 67},
-        {KEY_F(10), 68},   {KEY_F(11), 133},   {KEY_F(12), 134},
+        {KEY_UP, 72},     {KEY_DOWN, 80},   {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
+        {KEY_END, 79},    {KEY_PPAGE, 73},  {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},
+        {KEY_BTAB, 15},   {KEY_A1, 71},     {KEY_A3, 73},    {KEY_C1, 79},    {KEY_C3, 81},
+        {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},  {KEY_F(5), 63},
+        {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},  {KEY_F(10), 68},
+        {KEY_F(11), 133}, {KEY_F(12), 134},
     };
     for (const Entry& entry : kTable) {
         if (static_cast<std::uint32_t>(entry.code) == code) {
@@ -106,7 +106,9 @@ void CursesTerminal::beginScreen() {
     set_escdelay(kEscapeDelayMilliseconds);
     // Without an alternate screen the game's screen stays on the terminal by itself.
     const char* leaveAlternate = tigetstr("rmcup");
-    keepScreen_ = leaveAlternate != nullptr && leaveAlternate != reinterpret_cast<char*>(-1);
+    // tigetstr gives -1 for a name that is not a string capability.
+    keepScreen_ =
+        leaveAlternate != nullptr && reinterpret_cast<std::intptr_t>(leaveAlternate) != -1;
     if (std::optional<std::string> problem = sizeProblem(TerminalSize{LINES, COLS})) {
         close();
         throw TerminalTooSmall(*problem);

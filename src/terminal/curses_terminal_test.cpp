@@ -1,7 +1,8 @@
 #include "terminal/curses_terminal.h"
 
-#include <gtest/gtest.h>
 #include <ncurses.h>
+
+#include <gtest/gtest.h>
 
 #include "terminal/key_decoder.h"
 

@@ -22,7 +22,8 @@ constexpr std::uint8_t kInsert = 82;
 constexpr std::uint8_t kDelete = 83;
 constexpr std::uint8_t kBackTab = 15;
 constexpr std::uint8_t kCtrlAt = 3;  // the PC gives NUL 3 for Ctrl-@, which sends a NUL byte
-constexpr std::array<std::uint8_t, 13> kFunction{0, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
+constexpr std::array<std::uint8_t, 13> kFunction{0,  59, 60, 61, 62,  63, 64,
+                                                 65, 66, 67, 68, 133, 134};
 
 bool isParameter(char c) { return c >= 0x20 && c <= 0x3f; }
 bool isFinal(char c) { return c >= 0x40 && c <= 0x7e; }
@@ -54,10 +55,10 @@ Key tildeKey(std::string_view number) {
         std::uint8_t scanCode;
     };
     static constexpr std::array<Entry, 20> kTable{{
-        {"1", kHome},        {"2", kInsert},      {"3", kDelete},      {"4", kEnd},
-        {"5", kPageUp},      {"6", kPageDown},    {"7", kHome},        {"8", kEnd},
-        {"11", kFunction[1]}, {"12", kFunction[2]}, {"13", kFunction[3]}, {"14", kFunction[4]},
-        {"15", kFunction[5]}, {"17", kFunction[6]}, {"18", kFunction[7]}, {"19", kFunction[8]},
+        {"1", kHome},         {"2", kInsert},        {"3", kDelete},        {"4", kEnd},
+        {"5", kPageUp},       {"6", kPageDown},      {"7", kHome},          {"8", kEnd},
+        {"11", kFunction[1]}, {"12", kFunction[2]},  {"13", kFunction[3]},  {"14", kFunction[4]},
+        {"15", kFunction[5]}, {"17", kFunction[6]},  {"18", kFunction[7]},  {"19", kFunction[8]},
         {"20", kFunction[9]}, {"21", kFunction[10]}, {"23", kFunction[11]}, {"24", kFunction[12]},
     }};
     for (const Entry& entry : kTable) {
@@ -83,7 +84,7 @@ Key csiKey(std::string_view parameters, char final) {
 
 Key ss3Key(char final) {
     if (final >= 'P' && final <= 'S') {
-        return scanKey(kFunction[static_cast<std::size_t>(final - 'P' + 1)]);
+        return scanKey(kFunction[static_cast<std::size_t>(final - 'P') + 1]);
     }
     if (final == 'M') {
         return Key(1, '\r');  // the keypad's Enter in application mode
@@ -206,7 +207,7 @@ std::optional<Key> KeyDecoder::next() {
         key = ss3Key(bytes[2]);
     } else if (bytes[2] == '[') {
         key = bytes[3] >= 'A' && bytes[3] <= 'E'
-                  ? scanKey(kFunction[static_cast<std::size_t>(bytes[3] - 'A' + 1)])
+                  ? scanKey(kFunction[static_cast<std::size_t>(bytes[3] - 'A') + 1])
                   : unknownKey();
     } else {
         key = csiKey(bytes.substr(2, length - 3), bytes[length - 1]);

@@ -103,12 +103,8 @@ TEST(KeyDecoder, DecodesCharactersControlsAndEverySequenceForm) {
 
 TEST(KeyDecoder, SequencesCutOffAtTheEndOfInputLeaveAnEscapeAndTheRest) {
     const Case cases[] = {
-        {"\x1b[", "<27>["},
-        {"\x1b[1", "<27>[1"},
-        {"\x1b[15", "<27>[15"},
-        {"\x1bO", "<27>O"},
-        {"\x1b[[", "<27>[["},
-        {"\xe2\x82", "<0,0>"},
+        {"\x1b[", "<27>["}, {"\x1b[1", "<27>[1"}, {"\x1b[15", "<27>[15"},
+        {"\x1bO", "<27>O"}, {"\x1b[[", "<27>[["}, {"\xe2\x82", "<0,0>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shown(decodeAll(c.bytes)), c.keys) << "bytes: " << hex(c.bytes);

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/scripted_keys.h"
 #include "console/screen.h"
+#include "console/scripted_keys.h"
 
 namespace quorb {
 namespace {

@@ -1,10 +1,11 @@
 #include "terminal/stream_keys.h"
 
-#include <gtest/gtest.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string_view>
@@ -24,8 +25,7 @@ struct Pipe {
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
     void write(std::string_view bytes) const {
-        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void closeWriter() {
         if (fds[1] >= 0) {

@@ -13,9 +13,8 @@ std::optional<std::string> sizeProblem(TerminalSize size) {
         return std::nullopt;
     }
     return "quorb: the terminal is " + std::to_string(size.columns) + "x" +
-           std::to_string(size.rows) + "; the game needs " +
-           std::to_string(kMinimumSize.columns) + "x" + std::to_string(kMinimumSize.rows) +
-           " or more.";
+           std::to_string(size.rows) + "; the game needs " + std::to_string(kMinimumSize.columns) +
+           "x" + std::to_string(kMinimumSize.rows) + " or more.";
 }
 
 int modelHeight(std::optional<TerminalSize> size) {

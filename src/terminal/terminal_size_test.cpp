@@ -1,7 +1,8 @@
 #include "terminal/terminal_size.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
