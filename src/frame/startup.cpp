@@ -6,8 +6,11 @@
 
 #include "console/output.h"
 #include "frame/game.h"
+#include "frame/play_loop.h"
 #include "selection/deity.h"
 #include "selection/title.h"
+#include "simulation/creation.h"
+#include "simulation/story.h"
 
 namespace quorb {
 
@@ -58,6 +61,13 @@ void setUpGame(Game& game, const CommandWords& words) {
     setUpDeity(game, game.selection.chosenRole, game.selection.chosenAlignment);
 }
 
-void runGame(Game& game, const CommandWords& words) { setUpGame(game, words); }
+void runGame(Game& game, const CommandWords& words) {
+    setUpGame(game, words);
+    createDevotee(game, game.deity.role, game.deity.alignment, game.selection.debugOption);
+    clearScreen(game.console);
+    showIntroduction(game);
+    clearScreen(game.console);
+    playGame(game);
+}
 
 }  // namespace quorb

@@ -22,8 +22,15 @@ std::int16_t positionIn(std::string_view letters, std::string_view value) {
 
 void reportInvalid(Game& game, std::string_view value, std::string_view option,
                    std::string_view letters) {
+    // The value comes from outside: a line feed in it must not break the message line.
+    std::string shown(value);
+    for (char& c : shown) {
+        if (c == '\n') {
+            c = '?';
+        }
+    }
     printTemplate(game.console, "Invalid value &&& for -&; valid values are: &",
-                  {"\"", value, "\"", option, letters});
+                  {"\"", shown, "\"", option, letters});
 }
 
 // The role's single allowed alignment, or 0 when it allows more.

@@ -97,6 +97,12 @@ TEST(ParseOptions, EachBadValueGetsALineOfItsOwn) {
     EXPECT_EQ(t.game.selection.chosenAlignment, 2);
 }
 
+TEST(ParseOptions, BytesOfABadValueThatAreNotPrintableShowAsQuestionMarks) {
+    testing::TestGame t;
+    parseOptions(t.game, {"-a", "\x1b[31mx\n\xc3\xa9"});
+    EXPECT_EQ(t.screen().text(), "Invalid value \"?[31mx???\" for -a; valid values are: lnc");
+}
+
 TEST(ParseOptions, AnEleventhWordHasNoEffect) {
     testing::TestGame t;
     parseOptions(t.game, splitCommandLine("-D -D -D -D -D -D -D -D -D -an x"));
