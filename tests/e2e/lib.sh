@@ -51,6 +51,7 @@ $command
 echo \$? >'$E2E_DIR/status.new'
 stty -g >'$E2E_DIR/after'
 mv '$E2E_DIR/status.new' '$E2E_DIR/status'
+stty -echo  # keys sent after the end must not scribble on what the test reads
 exec sleep 3600
 SCRIPT
     # A fresh socket name each time: reusing one right after kill-server can fail.
