@@ -1,0 +1,54 @@
+#include "terminal/plain_display.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/scripted_keys.h"
+
+namespace quorb {
+namespace {
+
+TEST(PlainDisplay, WritesLinesBeforeTheFirstClearThenFormFeedScreensOnlyWhenChanged) {
+    std::ostringstream out;
+    PlainDisplay display(out);
+    ScriptedKeys keys{"a", "b", "c", "d"};
+    Console console(keys, 25, &display);
+    console.write("Invalid value \"x\" for -a");
+    console.endLine();
+    console.present();  // there is no screen to show before the first clear
+    EXPECT_EQ(out.str(), "Invalid value \"x\" for -a\n");
+
+    console.clear();
+    console.write("Title   ");
+    console.endLine();
+    console.endLine();
+    console.write("Question? ");
+    console.readKey("");
+    console.moveTo(1, 1);  // the cursor alone makes no new screen
+    console.readKey("");
+    console.write("X");
+    console.readKey("");
+    console.clear();
+    console.readKey("");
+    console.present();
+    EXPECT_EQ(out.str(),
+              "Invalid value \"x\" for -a\n"
+              "\f\nTitle\n\nQuestion?\n"
+              "\f\nXitle\n\nQuestion?\n"
+              "\f\n");
+}
+
+TEST(PlainDisplay, AFirstScreenIsWrittenEvenWhenBlank) {
+    std::ostringstream out;
+    PlainDisplay display(out);
+    display.beginScreen();
+    display.present(Screen(25));
+    display.present(Screen(25));
+    EXPECT_EQ(out.str(), "\f\n");
+}
+
+}  // namespace
+}  // namespace quorb

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "console/display.h"
+#include "console/keys.h"
+#include "terminal/signals.h"
+
+namespace quorb {
+
+class CursesTerminal;
+class PlainDisplay;
+class StreamKeys;
+
+/// The program's real keyboard and display, chosen by what standard input and output are.
+/// Both terminals: the full-screen game drawn by ncurses. Otherwise keys come from the
+/// standard input's bytes (a terminal among them switched to single keys without echo)
+/// and the display is plain text on standard output, as ncurses could neither read keys
+/// from a pipe nor draw into one. The ending signals are noted while it lives.
+class Platform {
+  public:
+    Platform();
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    KeySource& keys();
+    Display& display();
+    /// The height for the screen model.
+    int height() const;
+    bool fullScreen() const { return curses_ != nullptr; }
+
+    /// Leaves every terminal as it was found and writes the last screen where it would
+    /// otherwise be lost. Harmless when repeated.
+    void close();
+
+  private:
+    SignalGuard signals_;
+    std::unique_ptr<CursesTerminal> curses_;
+    std::unique_ptr<StreamKeys> stream_;
+    std::unique_ptr<PlainDisplay> plain_;
+};
+
+}  // namespace quorb

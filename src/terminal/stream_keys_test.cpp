@@ -1,0 +1,139 @@
+#include "terminal/stream_keys.h"
+
+#include <pthread.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+#include "terminal/signals.h"
+
+namespace quorb {
+namespace {
+
+struct Pipe {
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe() {
+        closeWriter();
+        close(fds[0]);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void write(std::string_view bytes) const {
+        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void closeWriter() {
+        if (fds[1] >= 0) {
+            close(fds[1]);
+            fds[1] = -1;
+        }
+    }
+    int fds[2] = {-1, -1};
+};
+
+TEST(StreamKeys, ReadsDecodedKeysFromAPipeUntilItsEnd) {
+    Pipe pipe;
+    pipe.write("n\x1b[Aq\x1b");
+    pipe.closeWriter();
+    StreamKeys keys(pipe.fds[0]);
+    EXPECT_FALSE(keys.onTerminal());
+    EXPECT_EQ(keys.nextKey("ynq"), Key("n"));
+    EXPECT_EQ(keys.nextKey(""), scanKey(72));
+    EXPECT_EQ(keys.nextKey(""), Key("q"));
+    EXPECT_EQ(keys.nextKey(""), Key("\x1b"));  // cut off by the end, not held back
+    EXPECT_EQ(keys.nextKey(""), std::nullopt);
+    EXPECT_EQ(keys.nextKey(""), std::nullopt);
+}
+
+TEST(StreamKeys, LeavesTheBytesAfterTheLastKeyInThePipe) {
+    Pipe pipe;
+    pipe.write("ab");
+    StreamKeys keys(pipe.fds[0]);
+    EXPECT_EQ(keys.nextKey(""), Key("a"));
+    char rest = 0;
+    EXPECT_EQ(read(pipe.fds[0], &rest, 1), 1);
+    EXPECT_EQ(rest, 'b');
+}
+
+TEST(StreamKeys, AnEndingSignalEndsTheKeysEvenDuringABlockedRead) {
+    Pipe pipe;
+    pipe.write("y");
+    StreamKeys keys(pipe.fds[0]);
+    {
+        SignalGuard guard(false);
+        EXPECT_EQ(keys.nextKey(""), Key("y"));
+        const pthread_t reader = pthread_self();
+        std::thread interrupter([reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pthread_kill(reader, SIGTERM);
+        });
+        // Whether the signal comes before or during the read, the keys end.
+        EXPECT_EQ(keys.nextKey(""), std::nullopt);
+        interrupter.join();
+        EXPECT_EQ(terminatingSignal(), SIGTERM);
+        pipe.write("z");
+        EXPECT_EQ(keys.nextKey(""), std::nullopt);
+        clearSignals();
+    }
+    EXPECT_EQ(keys.nextKey(""), Key("z"));
+}
+
+struct PseudoTerminal {
+    PseudoTerminal() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+    ~PseudoTerminal() {
+        close(slave);
+        close(master);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    termios mode() const {
+        termios t{};
+        EXPECT_EQ(tcgetattr(slave, &t), 0);
+        return t;
+    }
+    void type(std::string_view bytes) const {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    int master = -1;
+    int slave = -1;
+};
+
+bool sameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+TEST(StreamKeys, OnATerminalReadsSingleKeysWithoutEchoAndRestoresTheMode) {
+    PseudoTerminal terminal;
+    const termios before = terminal.mode();
+    ASSERT_NE(before.c_lflag & ICANON, 0U);
+    {
+        StreamKeys keys(terminal.slave);
+        EXPECT_TRUE(keys.onTerminal());
+        EXPECT_TRUE(sameMode(terminal.mode(), before));  // untouched until a key is wanted
+        terminal.type("y");  // no line end: only a terminal in single-key mode gives it
+        EXPECT_EQ(keys.nextKey(""), Key("y"));
+        const termios during = terminal.mode();
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0U);
+        EXPECT_NE(during.c_lflag & ISIG, 0U);
+
+        terminal.type("\x1b[B\x1b");
+        EXPECT_EQ(keys.nextKey(""), scanKey(80));
+        EXPECT_EQ(keys.nextKey(""), Key("\x1b"));  // after the short delay, not forever
+        terminal.type("\x1bOP");
+        EXPECT_EQ(keys.nextKey(""), scanKey(59));
+        keys.restore();
+        EXPECT_TRUE(sameMode(terminal.mode(), before));
+        terminal.type("n");
+        EXPECT_EQ(keys.nextKey(""), Key("n"));
+    }
+    EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+}  // namespace
+}  // namespace quorb
