@@ -51,7 +51,7 @@ std::string formatReport(const SimOptions& options, const RunStatistics& statist
     for (std::size_t i = 0; i < endings.size(); ++i) {
         const std::uint64_t count = statistics.endings[i];
         text +=
-            format("  %-13s %10llu %9.2f%%\n", endings[i], static_cast<unsigned long long>(count),
+            format("  %-14s%10llu %9.2f%%\n", endings[i], static_cast<unsigned long long>(count),
                    100.0 * share(static_cast<std::int64_t>(count), statistics.games));
     }
 
