@@ -1,0 +1,27 @@
+# Installs the build into a fresh prefix and checks what a user gets: both programs run from
+# there, and both man pages format in section 6.
+set -eu
+build=$1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorb-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for program in quorb quorb-sim; do
+    [ -x "$prefix/bin/$program" ] || fail "$program is not installed in bin"
+    [ -f "$prefix/share/man/man6/$program.6" ] || fail "$program.6 is not installed in man6"
+done
+
+usage=$("$prefix/bin/quorb" -h </dev/null) || fail "quorb -h exited with $?"
+[ "$(echo "$usage" | head -1)" = "Usage: quorb -a alignment -p profession -D" ] ||
+    fail "quorb -h printed: $usage"
+"$prefix/bin/quorb-sim" --help | grep -q '^Usage: quorb-sim' || fail "quorb-sim --help"
+
+for page in quorb quorb-sim; do
+    formatted=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$page.6" 2>"$prefix/warnings") ||
+        fail "man could not format $page.6"
+    [ ! -s "$prefix/warnings" ] || fail "man warned about $page.6: $(cat "$prefix/warnings")"
+    echo "$formatted" | grep -q "^NAME" || fail "$page.6 has no NAME section"
+done
+echo "installed and checked in $prefix"
