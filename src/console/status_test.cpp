@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/output.h"
+#include "support/barbarians.h"
 #include "support/test_game.h"
 
 namespace quorb {
@@ -11,18 +12,9 @@ namespace {
 struct StatusTest : ::testing::Test {
     testing::TestGame t;
     void SetUp() override {
-        Deity& deity = t.game.deity;
-        deity.name = "Crom";
-        deity.alignmentName = "Neutral";
-        Devotee& devotee = t.game.devotee;
-        devotee.raceName = "human";
-        devotee.roleName = "Barbarian";
-        devotee.rankTitle = "Plunderess";
-        devotee.dungeonLevel = 1;
-        devotee.hitPoints = 15;
-        devotee.maxHitPoints = 15;
-        devotee.turn = 1;
-        devotee.prayerTimeout = 299;
+        testing::setUpBarbarians(t.game);
+        t.game.devotee.turn = 1;  // after a quiet first turn
+        t.game.devotee.prayerTimeout = 299;
     }
 };
 

@@ -3,35 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "console/output.h"
+#include "support/barbarians.h"
 #include "support/test_game.h"
 
 namespace quorb {
 namespace {
 
-// A Neutral god of the Barbarians and its female human Devotee, fresh from creation.
-void setUp(testing::TestGame& t) {
-    Deity& deity = t.game.deity;
-    deity.role = 2;
-    deity.alignment = 2;
-    deity.pantheon = 2;
-    deity.name = "Crom";
-    deity.alignmentName = "Neutral";
-    Devotee& devotee = t.game.devotee;
-    devotee.raceName = "human";
-    devotee.roleName = "Barbarian";
-    devotee.rankTitle = "Plunderess";
-    devotee.pronounSubject = "she";
-    devotee.pronounObject = "her";
-    devotee.pronounPossessive = "her";
-    devotee.pronounSubjectCap = "She";
-    devotee.pronounPossessiveCap = "Her";
-    devotee.gender = 1;
-    devotee.hitPoints = 15;
-    devotee.maxHitPoints = 15;
-    devotee.equipment = 50;
-    devotee.dungeonLevel = 1;
-    devotee.prayerTimeout = 300;
-}
+void setUp(testing::TestGame& t) { testing::setUpBarbarians(t.game); }
 
 TEST(PlayTurn, RegeneratesUpToTheMaximumAndCountsDownThePatience) {
     const std::tuple<std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,

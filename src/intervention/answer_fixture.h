@@ -6,45 +6,19 @@
 #include <tuple>
 
 #include "console/output.h"
+#include "support/barbarians.h"
 #include "support/test_game.h"
 
 namespace quorb::testing {
 
-/// A Neutral god of the Barbarians and a hurt female human Devotee early in the game.
+/// The Barbarians' god and a hurt female Devotee early in the game.
 inline void setUpRecords(Game& game) {
-    Deity& deity = game.deity;
-    deity.name = "Crom";
-    deity.alignmentName = "Neutral";
-    deity.alignment = 2;
+    setUpBarbarians(game);
     Devotee& devotee = game.devotee;
-    devotee.gender = 1;
-    devotee.alignment = 2;
-    devotee.raceName = "human";
-    devotee.roleName = "Barbarian";
-    devotee.rankTitle = "Plunderess";
-    devotee.pronounSubject = "she";
-    devotee.pronounObject = "her";
-    devotee.pronounPossessive = "her";
-    devotee.pronounSubjectCap = "She";
-    devotee.pronounPossessiveCap = "Her";
     devotee.hitPoints = 3;
-    devotee.maxHitPoints = 15;
-    devotee.equipment = 50;
-    devotee.dungeonLevel = 1;
     devotee.turn = 7;
     devotee.turnsOnLevel = 7;
     devotee.prayerTimeout = 293;
-}
-
-inline void makeMale(Devotee& devotee) {
-    devotee.gender = 2;
-    devotee.roleName = "Barbarian";
-    devotee.rankTitle = "Plunderer";
-    devotee.pronounSubject = "he";
-    devotee.pronounObject = "him";
-    devotee.pronounPossessive = "his";
-    devotee.pronounSubjectCap = "He";
-    devotee.pronounPossessiveCap = "His";
 }
 
 /// Every number the answers may change, for comparing whole states.
