@@ -39,7 +39,8 @@ inline std::int16_t randomInt(Game& game, std::int16_t lo, std::int16_t hi) {
     return game.random.uniformInt(lo, hi);
 }
 
-/// A whole number from 0, small values likelier, larger on the whole for a larger scale.
+/// A whole number from 1, small values likelier, larger on the whole for a larger scale:
+/// an exponential draw of mean scale, rounded down, plus one. One step of the generator.
 inline std::int16_t randomSkewed(Game& game, std::int16_t scale) {
     return game.random.skewed(scale);
 }

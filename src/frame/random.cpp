@@ -33,7 +33,8 @@ float Random::fraction() { return fractionOf(nextWord({DrawRequest::Kind::fracti
 std::int16_t Random::skewed(std::int16_t scale) {
     const float r = fractionOf(nextWord({DrawRequest::Kind::skewed, scale, 0}));
     const double spread = -static_cast<double>(scale) * portableLog(1.0 - static_cast<double>(r));
-    const double value = std::floor(spread);
+    // Rounded down and raised by one: never below 1, and one more than the exponential's floor.
+    const double value = std::floor(spread) + 1.0;
     if (value > 32767.0) {
         return 32767;
     }

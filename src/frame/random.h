@@ -58,7 +58,7 @@ class Random {
         const std::int64_t product = static_cast<std::int64_t>(fraction) * width;
         return static_cast<std::int16_t>(lo + (product >> 24U));
     }
-    /// floor(-scale * ln(1 - r)): 0 upwards, mean near scale, capped at 32767.
+    /// floor(-scale * ln(1 - r)) + 1: 1 upwards, mean near scale, capped at 32767.
     std::int16_t skewed(std::int16_t scale);
     /// Equal generators stand at the same place in the same sequence.
     bool operator==(const Random& other) const { return pcg_ == other.pcg_; }

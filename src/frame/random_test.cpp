@@ -124,8 +124,8 @@ TEST(Random, SkewedDrawsAreSmallMostlyAndGrowWithTheScale) {
             sum += value;
             belowScale += value < scale ? 1 : 0;
         }
-        EXPECT_GE(minimum, 0);
-        EXPECT_NEAR(sum / kDraws, scale - 0.5, scale * 0.03) << scale;
+        EXPECT_GE(minimum, 1);
+        EXPECT_NEAR(sum / kDraws, scale + 0.5, scale * 0.03) << scale;
         EXPECT_NEAR(static_cast<double>(belowScale) / kDraws, 0.632, 0.02) << scale;
     }
 }
@@ -137,10 +137,10 @@ TEST(Random, SkewedDrawsAtTheEdgesFitSixteenBits) {
     } largest;
     t.game.random.setSource(&largest);
     const std::int16_t top = randomSkewed(t.game, 450);
-    EXPECT_EQ(top, static_cast<std::int16_t>(std::floor(450 * 24 * std::log(2.0))));
+    EXPECT_EQ(top, static_cast<std::int16_t>(std::floor(450 * 24 * std::log(2.0)) + 1));
     EXPECT_EQ(randomSkewed(t.game, 32767), 32767) << "capped, not wrapped";
-    t.scriptDraws().skewed(350, 0).skewed(100, 37);
-    EXPECT_EQ(randomSkewed(t.game, 350), 0);
+    t.scriptDraws().skewed(350, 1).skewed(100, 37);
+    EXPECT_EQ(randomSkewed(t.game, 350), 1) << "a fraction of 0 gives 1";
     EXPECT_EQ(randomSkewed(t.game, 100), 37);
 }
 

@@ -54,7 +54,7 @@ struct ZapCase {
 
 TEST(Smite, AZapSummonsOnlyWhileEquipmentRemainsAndTheDevoteeLives) {
     const ZapCase cases[] = {
-        {"shrugged off", 50, 15, 0, 0, 50, 15, true},
+        {"shrugged off", 50, 15, 1, 1, 49, 14, true},
         {"no equipment before", 0, 15, 20, 4, 0, 11, false},
         {"equipment worn out", 10, 15, 10, 4, 0, 11, false},
         {"killed with equipment left", 50, 5, 3, 7, 47, 0, false},

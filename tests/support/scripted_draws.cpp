@@ -62,7 +62,7 @@ std::uint32_t wordForInt(int lo, int hi, int value) {
 
 std::uint32_t wordForSkewed(int scale, int value) {
     // Aim at the middle of the interval that floors to value, then step onto it.
-    const double target = (value + 0.5) / scale;
+    const double target = (value - 0.5) / scale;
     auto top = static_cast<std::uint32_t>((1.0 - std::exp(-target)) * (1U << 24U));
     while (top > 0 && skewedFor(top << 8U, scale) > value) {
         --top;
