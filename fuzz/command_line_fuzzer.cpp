@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/quit.h"
 #include "console/scripted_keys.h"
-#include "frame/game.h"
 #include "selection/command_line.h"
+#include "state/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorb;

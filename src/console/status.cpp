@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/output.h"
-#include "frame/game.h"
+#include "state/game.h"
 
 namespace quorb {
 

@@ -4,7 +4,7 @@
 
 #include "data/alignments.h"
 #include "data/pantheons.h"
-#include "data/pleas.h"
+#include "data/plea_texts.h"
 #include "data/races.h"
 #include "data/roles.h"
 

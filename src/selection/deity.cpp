@@ -3,7 +3,7 @@
 #include "data/alignments.h"
 #include "data/pantheons.h"
 #include "data/roles.h"
-#include "frame/game.h"
+#include "state/game.h"
 
 namespace quorb {
 

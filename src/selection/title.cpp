@@ -9,7 +9,7 @@
 #include "console/quit.h"
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "frame/game.h"
+#include "state/game.h"
 
 namespace quorb {
 

@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "console/quit.h"
-#include "frame/game.h"
-#include "frame/startup.h"
+#include "game/startup.h"
 #include "policy.h"
+#include "state/game.h"
 
 namespace quorb {
 namespace {

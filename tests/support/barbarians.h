@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/game.h"
+#include "state/game.h"
 
 namespace quorb::testing {
 

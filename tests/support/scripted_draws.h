@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "frame/random.h"
+#include "state/random.h"
 
 namespace quorb::testing {
 

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/scripted_keys.h"
-#include "frame/game.h"
+#include "state/game.h"
 #include "support/screen_dump.h"
 #include "support/scripted_draws.h"
 

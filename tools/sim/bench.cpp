@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "frame/random.h"
 #include "runner.h"
+#include "state/random.h"
 
 namespace quorb {
 

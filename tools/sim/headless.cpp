@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/quit.h"
-#include "frame/game.h"
-#include "frame/startup.h"
+#include "game/startup.h"
+#include "state/game.h"
 
 namespace quorb {
 

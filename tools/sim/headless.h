@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/random.h"
 #include "policy.h"
+#include "state/random.h"
 #include "statistics.h"
 
 namespace quorb {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/game.h"
+#include "state/game.h"
 
 namespace quorb {
 

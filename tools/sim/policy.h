@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "frame/random.h"
+#include "state/random.h"
 
 namespace quorb {
 

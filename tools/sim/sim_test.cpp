@@ -7,12 +7,12 @@
 #include "console/console.h"
 #include "console/quit.h"
 #include "console/scripted_keys.h"
-#include "frame/game.h"
-#include "frame/startup.h"
+#include "game/startup.h"
 #include "headless.h"
 #include "policy.h"
 #include "report.h"
 #include "runner.h"
+#include "state/game.h"
 
 namespace quorb {
 namespace {

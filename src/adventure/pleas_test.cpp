@@ -1,0 +1,83 @@
+#include "adventure/pleas.h"
+
+#include <gtest/gtest.h>
+
+#include "console/output.h"
+#include "support/test_game.h"
+
+namespace quorb {
+namespace {
+
+struct PleaCase {
+    std::string_view kind;
+    int rows;
+    int row;
+    std::string_view plea;
+};
+
+TEST(RequestPlea, DrawsARowOfTheKindAndPutsInTheName) {
+    const PleaCase cases[] = {
+        {"help", 7, 1, "\"Oh mighty Odin, hear my plea...\""},
+        {"help", 7, 3, "\"Help me, Odin!\""},
+        {"help", 7, 4, "\"HELP!\""},
+        {"help", 7, 6,
+         "\"Odin, if you help me out here I'll never ask you for anything  again...\""},
+        {"sacrifice", 2, 1, "\"O Odin, accept this humble sacrifice...\""},
+        {"sacrifice", 2, 2, "\"Accept this sacrifice into your heavens, oh Odin...\""},
+        {"blessing", 2, 1, "\"O great and powerful Odin, I crave a boon.\""},
+        {"blessing", 2, 2, "\"Odin, I beseech thee, bestow upon me some sign of favor.\""},
+    };
+    for (const auto& c : cases) {
+        testing::TestGame t;
+        t.game.deity.name = "Odin";
+        t.scriptDraws().draw(1, c.rows, c.row);
+        EXPECT_EQ(requestPlea(t.game, c.kind), c.plea);
+    }
+}
+
+TEST(RequestPlea, OnlyTheFirstMarkTakesTheNameAndTheNameIsTakenAsItIs) {
+    testing::TestGame t;
+    t.game.deity.name = "&_!";
+    t.scriptDraws().draw(1, 7, 2);
+    EXPECT_EQ(requestPlea(t.game, "help"), "\"Dear &_!, I need your help.\"");
+}
+
+TEST(RequestPlea, AnUnknownKindDrawsNothing) {
+    testing::TestGame t;
+    t.scriptDraws();
+    EXPECT_EQ(requestPlea(t.game, "Help"), "");
+    EXPECT_EQ(requestPlea(t.game, ""), "");
+}
+
+TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {
+    testing::TestGame t;
+    t.game.deity.name = "Quetzalcoatl";
+    t.game.devotee.pronounObject = "her";
+    t.game.devotee.maxHitPoints = 15;
+    t.scriptDraws().draw(1, 7, 7);
+    t.keys = {"i", " "};
+    moveCursor(t.console, 5, 1);
+    makeRequest(t.game, "help", 2);
+    EXPECT_EQ(t.row(5), "\"Quetzalcoatl, you are generous and wise, your virtue far surpassing");
+    EXPECT_EQ(t.row(6), "that of all other gods...\"");
+    EXPECT_EQ(t.row(7), "Oh no! Your chosen one is praying for help!") << t.shown();
+    EXPECT_EQ(t.row(8), "Do you want to [h]elp, [i]gnore, or [s]mite her?");
+    EXPECT_EQ(t.game.deity.ignored, 1) << "the answer was carried out";
+    EXPECT_EQ(t.keys.remaining(), 0U);
+}
+
+TEST(MakeRequest, DrawsThePleaAlsoWhenNothingIsShown) {
+    testing::TestGame t;
+    t.game.deity.name = "Crom";
+    t.game.devotee.maxHitPoints = 15;
+    t.game.devotee.prayerTimeout = 300;
+    auto& draws = t.scriptDraws();
+    draws.draw(1, 2, 2).draw(0, 10, 5);  // the plea's row, then the sacrifice's own draw
+    t.console.setDiscarding(true);
+    makeRequest(t.game, "sacrifice", 12);
+    EXPECT_EQ(draws.remaining(), 0U);
+    EXPECT_EQ(t.screen().text(), "");
+}
+
+}  // namespace
+}  // namespace quorb

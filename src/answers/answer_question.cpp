@@ -1,0 +1,51 @@
+#include "answers/answer_question.h"
+
+#include "console/console.h"
+#include "console/output.h"
+#include "console/prompts.h"
+#include "console/status.h"
+#include "console/wrap.h"
+#include "state/game.h"
+
+namespace quorb {
+
+namespace {
+constexpr std::int16_t kWrapWidth = 70;
+
+std::size_t slot(std::int16_t option) { return static_cast<std::size_t>(option - 1); }
+
+std::string question(const AnswerOptions& options, const OfferOrder& order, std::string_view tail) {
+    std::string text = "Do you want to ";
+    text += options.at(slot(order[0]));
+    text += ", ";
+    text += options.at(slot(order[1]));
+    text += ", or ";
+    text += options.at(slot(order[2]));
+    text += tail;
+    return text;
+}
+}  // namespace
+
+OfferOrder offerOrder(int mood) {
+    if (mood > 0) {
+        return {1, 2, 3};
+    }
+    return mood == 0 ? OfferOrder{2, 1, 3} : OfferOrder{3, 2, 1};
+}
+
+Key askAnswer(Game& game, const AnswerOptions& options, const OfferOrder& order,
+              std::string_view tail, std::string_view validKeys) {
+    Console& console = game.console;
+    if (!console.discarding()) {
+        printText(console, wrapText(question(options, order, tail), kWrapWidth), Line::end);
+    }
+    drawStatus(game);
+    // A playing policy reads the hint to see which answer came first, as a player would.
+    std::string offeredKeys;
+    for (const std::int16_t option : order) {
+        offeredKeys += validKeys.at(slot(option));
+    }
+    return askChoice(console, offeredKeys, "", true);
+}
+
+}  // namespace quorb

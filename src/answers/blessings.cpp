@@ -1,0 +1,71 @@
+#include "answers/blessings.h"
+
+#include <cstdint>
+
+#include "answers/answer_question.h"
+#include "answers/prayers.h"
+#include "answers/smiting.h"
+#include "console/output.h"
+#include "console/prompts.h"
+#include "console/status.h"
+#include "state/game.h"
+
+namespace quorb {
+
+namespace {
+void showReaction(Game& game, int mood) {
+    if (mood == 0) {
+        printTemplate(game.console, "Hm, pretty presumptuous of & to ask for help.",
+                      {game.devotee.pronounObject});
+    } else if (mood < 0) {
+        const std::string_view insult = pickInsult(game);
+        printTemplate(game.console, "That & has the audacity to ask for your help?", {insult});
+    }
+}
+
+AnswerOptions blessingOptions(const Devotee& devotee) {
+    const std::string& object = devotee.pronounObject;
+    return {
+        "[g]rant " + object + " a boon",
+        "[i]gnore " + object,
+        "[s]mite " + object + " for " + devotee.pronounPossessive + " impudence",
+    };
+}
+}  // namespace
+
+void answerBlessing(Game& game) {
+    const int mood = prayerMood(game, 0);
+    showReaction(game, mood);
+    const Key key = askAnswer(game, blessingOptions(game.devotee), offerOrder(mood), "?", "gis");
+    if (key == "g") {
+        ++game.deity.answered;
+        // The gift is judged on the timeout as it stood before the boon.
+        sendGift(game);
+        resetPrayerTimeout(game);
+    } else if (key == "i") {
+        ++game.deity.ignored;
+        printTemplate(game.console, "Makes sense; & should have to do better_!",
+                      {game.devotee.pronounSubject});
+    } else {
+        ++game.deity.punished;
+        smite(game);
+    }
+    morePause(game.console, 0);
+}
+
+void sendGift(Game& game) {
+    Devotee& devotee = game.devotee;
+    const std::int16_t chance = randomInt(game, 0, 3);
+    std::int16_t amount = 0;
+    if (devotee.prayerTimeout < 50 && chance == 0) {
+        printTemplate(game.console, "Okay, you send some magical junk & way.",
+                      {devotee.pronounPossessive});
+        amount = randomInt(game, 100, 500);
+    } else {
+        printTemplate(game.console, "Okay, you bless some of & junk.", {devotee.pronounPossessive});
+        amount = randomInt(game, 10, 100);
+    }
+    devotee.equipment = static_cast<std::int16_t>(devotee.equipment + amount);
+}
+
+}  // namespace quorb

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "state/random.h"
+#include "state/records.h"
+
+namespace quorb {
+
+class Console;
+
+/// Turns remembered per dungeon level, indexed 0..65; entry 0 is never used.
+using LevelTurns = std::array<std::int16_t, 66>;
+
+/// The state of one run, passed by reference to every routine that needs it.
+struct Game {
+    explicit Game(Console& gameConsole) : console(gameConsole) {}
+
+    /// Hit points regained per turn are the whole part of this.
+    static constexpr float hitPointRegen = 6.25F;
+
+    Deity deity;
+    Devotee devotee;
+    LevelTurns levelTurns{};
+    Selection selection;
+    Random random;
+    Console& console;
+};
+
+inline void seedGenerator(Game& game, std::uint32_t seed) { game.random.seed(seed); }
+
+/// A uniform fraction in [0, 1); one step of the generator.
+inline float randomFraction(Game& game) { return game.random.fraction(); }
+
+/// Uniform in [lo, hi]: r from randomFraction times the 16-bit width hi - lo + 1, rounded
+/// down, plus lo. For hi < lo the result lies in [hi + 1, lo]. One step of the generator.
+inline std::int16_t randomInt(Game& game, std::int16_t lo, std::int16_t hi) {
+    return game.random.uniformInt(lo, hi);
+}
+
+/// A whole number from 1, small values likelier, larger on the whole for a larger scale:
+/// an exponential draw of mean scale, rounded down, plus one. One step of the generator.
+inline std::int16_t randomSkewed(Game& game, std::int16_t scale) {
+    return game.random.skewed(scale);
+}
+
+}  // namespace quorb

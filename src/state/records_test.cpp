@@ -1,0 +1,59 @@
+#include "state/records.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "support/test_game.h"
+
+namespace quorb {
+namespace {
+
+TEST(Records, EverythingIsZeroOrEmptyAtStart) {
+    testing::TestGame t;
+    const Game& game = t.game;
+    EXPECT_EQ(game.deity.name, "");
+    EXPECT_EQ(game.deity.sacrifices + game.deity.answered + game.deity.ignored +
+                  game.deity.punished + game.deity.minionsSent + game.deity.role,
+              0);
+    EXPECT_EQ(game.devotee.hitPoints, 0);
+    EXPECT_EQ(game.devotee.score, 0);
+    EXPECT_EQ(game.devotee.pronounSubject, "");
+    for (const std::int16_t turns : game.levelTurns) {
+        EXPECT_EQ(turns, 0);
+    }
+    EXPECT_EQ(game.selection.chosenRole, 0);
+    EXPECT_EQ(game.selection.chosenAlignment, 0);
+    EXPECT_EQ(game.selection.debugOption, 0);
+    EXPECT_EQ(Game::hitPointRegen, 6.25F);
+}
+
+TEST(Records, TheScoreIsThirtyTwoBitsAndTheRestSixteen) {
+    static_assert(sizeof(Devotee::score) == 4);
+    static_assert(sizeof(Devotee::hitPoints) == 2);
+    static_assert(sizeof(Deity::sacrifices) == 2);
+    Devotee devotee;
+    devotee.score = 40000;
+    EXPECT_EQ(devotee.score, 40000);
+    devotee.score = std::numeric_limits<std::int32_t>::max();
+    EXPECT_GT(devotee.score, 32767);
+}
+
+TEST(Records, TheDevoteeIsActiveOnlyAliveUnquitAndWithTheAmuletNotOffered) {
+    Devotee devotee;
+    devotee.hitPoints = 1;
+    EXPECT_TRUE(devoteeActive(devotee));
+    devotee.quit = 1;
+    EXPECT_FALSE(devoteeActive(devotee));
+    devotee.quit = 0;
+    devotee.amuletOffered = 1;
+    EXPECT_FALSE(devoteeActive(devotee));
+    devotee.amuletOffered = 0;
+    devotee.hitPoints = 0;
+    EXPECT_FALSE(devoteeActive(devotee));
+    devotee.hitPoints = -4;
+    EXPECT_FALSE(devoteeActive(devotee));
+}
+
+}  // namespace
+}  // namespace quorb
