@@ -151,7 +151,7 @@ bool getGoodie(Game& game) {
     if (randomInt(game, 0, 3) == 0) {
         devotee.score += 7 * std::int32_t{value};
     } else if (randomInt(game, 0, 5) == 0) {
-        devotee.equipment = static_cast<std::int16_t>(devotee.equipment + value);
+        devotee.equipment += value;
         const bool pleads = randomInt(game, 0, 20) == 0;  // drawn with or without an altar
         if (pleads && devotee.hasAltar == 1) {
             makeRequest(game, "blessing", 0);

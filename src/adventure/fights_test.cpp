@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "answers/blessings.h"
 #include "console/output.h"
 #include "support/test_game.h"
 
@@ -142,6 +143,20 @@ TEST(FightMonster, EquipmentTakesTheBlowsUntilItIsGone) {
         EXPECT_EQ(devotee.equipment, equipmentAfter) << equipment;
         EXPECT_EQ(devotee.hitPoints, hitPointsAfter) << equipment;
     }
+}
+
+TEST(FightMonster, AGiftPastTheOldLimitLeavesTheEquipmentToTakeTheNextBlow) {
+    testing::TestGame t;
+    Devotee& devotee = prepare(t, Draws{{0, 3, 0}, {100, 500, 500}} + landedBlow(7, 2) +
+                                      kPlainReward + kHitOfFour + kPlainReward);
+    devotee.equipment = 32700;
+    devotee.pronounPossessive = "her";
+    sendGift(t.game);
+    EXPECT_EQ(devotee.equipment, 33200);
+    fightMonster(t.game);
+    EXPECT_EQ(t.draws.remaining(), 0U);
+    EXPECT_EQ(devotee.equipment, 33196);
+    EXPECT_EQ(devotee.hitPoints, 17) << "the blow took none of them";
 }
 
 TEST(FightMonster, ABlowThatDoesNotLandDrawsItsGlanceAnyway) {

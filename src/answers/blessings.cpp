@@ -65,7 +65,7 @@ void sendGift(Game& game) {
         printTemplate(game.console, "Okay, you bless some of & junk.", {devotee.pronounPossessive});
         amount = randomInt(game, 10, 100);
     }
-    devotee.equipment = static_cast<std::int16_t>(devotee.equipment + amount);
+    devotee.equipment += amount;
 }
 
 }  // namespace quorb

@@ -52,7 +52,7 @@ std::int16_t loweredTimeout(std::int16_t timeout, std::int16_t worth, float fact
 void answerSacrifice(Game& game, std::int16_t sacrificeWorth) {
     Devotee& devotee = game.devotee;
     Console& console = game.console;
-    game.deity.sacrifices = static_cast<std::int16_t>(game.deity.sacrifices + sacrificeWorth);
+    game.deity.sacrifices += sacrificeWorth;
     const SacrificeQuality quality = judge(sacrificeWorth, devotee.maxHitPoints);
     printText(console, verdict(quality), Line::end);
     const float factor = devotee.alignment == kChaotic ? kChaoticFactor : kOrderlyFactor;

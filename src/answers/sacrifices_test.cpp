@@ -121,6 +121,18 @@ TEST_F(SacrificeTest, ASignOfFavorIsAGiftWithTheTimeoutLeftAtZero) {
     EXPECT_EQ(t.draws.remaining(), 0U);
 }
 
+TEST_F(SacrificeTest, TheStatusRowShowsATotalPastThirtyTwoThousandAsItIs) {
+    deity.sacrifices = 32760;
+    devotee.prayerTimeout = 50;
+    t.scriptDraws().draw(0, 10, 7).draw(0, 3, 1).draw(10, 100, 10);
+    t.keys.type("y ");
+    answerSacrifice(t.game, 12);
+    EXPECT_EQ(deity.sacrifices, 32772);
+    EXPECT_EQ(t.row(1), "Deity:   Crom Neutral :) sac:32772 ans:0 ign:0 pun:0 minions:0(0)")
+        << t.shown();
+    EXPECT_EQ(t.draws.remaining(), 0U);
+}
+
 TEST_F(SacrificeTest, DecliningChangesNothingMore) {
     devotee.prayerTimeout = 10;
     t.scriptDraws().draw(0, 10, 3);

@@ -58,7 +58,7 @@ std::string realText(float value) {
 
 void printReal(Console& console, float value) { printText(console, realText(value)); }
 
-std::string numberText(std::int16_t value) { return std::to_string(value); }
+std::string numberText(std::int32_t value) { return std::to_string(value); }
 
 void clearScreen(Console& console) { console.clear(); }
 void moveCursor(Console& console, int row, int column) { console.moveTo(row, column); }

@@ -28,7 +28,7 @@ void printInteger(Console& console, std::int32_t value);
 void printReal(Console& console, float value);
 
 /// The decimal text of value: an optional "-" and the digits, no blanks.
-std::string numberText(std::int16_t value);
+std::string numberText(std::int32_t value);
 
 /// The text printReal writes.
 std::string realText(float value);

@@ -1,17 +1,19 @@
 #include "state/pools.h"
 
+#include <algorithm>
+
 #include "state/game.h"
-#include "state/numeric.h"
 
 namespace quorb {
 
 namespace {
-bool lower(std::int16_t& pool, std::int16_t amount) {
+template <typename Pool>
+bool lower(Pool& pool, std::int16_t amount) {
     if (pool <= 0) {
         pool = 0;
         return false;
     }
-    pool = maxInt(0, static_cast<std::int16_t>(pool - amount));
+    pool = static_cast<Pool>(std::max(0, pool - amount));
     return true;
 }
 }  // namespace

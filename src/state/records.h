@@ -12,7 +12,8 @@ struct Deity {
     std::int16_t pantheon = 0;   ///< pantheon row 1..12
     std::string name;
     std::string alignmentName;
-    std::int16_t sacrifices = 0;  ///< total worth of all sacrifices, not their number
+    /// Total worth of all sacrifices, not their number; 32 bits, as a long game passes 32767.
+    std::int32_t sacrifices = 0;
     std::int16_t answered = 0;
     std::int16_t ignored = 0;
     std::int16_t punished = 0;
@@ -27,7 +28,8 @@ struct Devotee {
     std::int16_t alignment = 0;
     std::int16_t hitPoints = 0;
     std::int16_t maxHitPoints = 0;
-    std::int16_t equipment = 0;
+    /// Points of gear; 32 bits, so that gifts upon gifts never wrap it to a negative value.
+    std::int32_t equipment = 0;
     std::int16_t dungeonLevel = 0;  ///< 1..65
     std::int16_t turn = 0;
     std::int16_t turnsOnLevel = 0;

@@ -28,10 +28,11 @@ TEST(Records, EverythingIsZeroOrEmptyAtStart) {
     EXPECT_EQ(Game::hitPointRegen, 6.25F);
 }
 
-TEST(Records, TheScoreIsThirtyTwoBitsAndTheRestSixteen) {
+TEST(Records, TheScoreAndTheTwoUnboundedSumsAreThirtyTwoBitsAndTheRestSixteen) {
     static_assert(sizeof(Devotee::score) == 4);
+    static_assert(sizeof(Deity::sacrifices) == 4);
+    static_assert(sizeof(Devotee::equipment) == 4);
     static_assert(sizeof(Devotee::hitPoints) == 2);
-    static_assert(sizeof(Deity::sacrifices) == 2);
     Devotee devotee;
     devotee.score = 40000;
     EXPECT_EQ(devotee.score, 40000);
