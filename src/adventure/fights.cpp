@@ -59,7 +59,8 @@ void strike(Game& game, const Monster& monster) {
         const std::int16_t armour = randomInt(game, 2, 10);
         const std::int16_t divisor = randomInt(game, 1, 4);
         if (!wearEquipment(game, blowWear(armour, divisor))) {
-            hurtDevotee(game, static_cast<std::int16_t>(2 * damage));
+            // No floor here, unlike hurtDevotee: the status row shows how far below 0 it went.
+            devotee.hitPoints = static_cast<std::int16_t>(devotee.hitPoints - 2 * damage);
         }
     }
     if (devotee.debugMode == 1 && devotee.hitPoints <= 0) {

@@ -7,6 +7,7 @@
 
 #include "answers/blessings.h"
 #include "console/output.h"
+#include "console/status.h"
 #include "support/test_game.h"
 
 namespace quorb {
@@ -121,10 +122,11 @@ TEST(BlowWear, RoundsToNearestWithHalvesToEven) {
     }
 }
 
-// A miss, then the brute's blow of 3 lands with the armour and divisor drawn.
-Draws landedBlow(int armour, int divisor) {
+// A miss, then the brute's blow of damage (3 unless given) lands with the armour and divisor
+// drawn.
+Draws landedBlow(int armour, int divisor, int damage = 3) {
     return kBrute + kMiss +
-           Draws{{0, 3, 1}, {0, 4, 3}, {0, 2, 0}, {2, 10, armour}, {1, 4, divisor}};
+           Draws{{0, 3, 1}, {0, 4, damage}, {0, 2, 0}, {2, 10, armour}, {1, 4, divisor}};
 }
 
 TEST(FightMonster, EquipmentTakesTheBlowsUntilItIsGone) {
@@ -253,17 +255,25 @@ TEST(FightMonster, LowHitPointsMakeTheDevoteePrayOrFlee) {
     }
 }
 
-TEST(FightMonster, ADevoteeBroughtToZeroDiesUnlessInDebugMode) {
-    // Equipment gone: the blow of 3 costs 6 of the 5 hit points.
-    {
+TEST(FightMonster, ADevoteeBroughtToZeroOrBelowDiesUnlessInDebugMode) {
+    // Equipment gone: the blow costs twice its damage in hit points, with no floor at 0.
+    const std::tuple<std::int16_t, int, std::int16_t, std::string_view> deaths[] = {
+        // hit points, damage, hit points after, on the status row
+        {6, 3, 0, "HP:0(15)"},
+        {5, 3, -1, "HP:-1(15)"},
+        {5, 4, -3, "HP:-3(15)"},
+    };
+    for (const auto& [before, damage, after, shown] : deaths) {
         testing::TestGame t;
-        Devotee& devotee = prepare(t, landedBlow(2, 1));
+        Devotee& devotee = prepare(t, landedBlow(2, 1, damage));
         devotee.equipment = 0;
-        devotee.hitPoints = 5;
+        devotee.hitPoints = before;
         fightMonster(t.game);
         EXPECT_EQ(t.draws.remaining(), 0U);  // no reward for the fallen
-        EXPECT_EQ(devotee.hitPoints, 0);
+        EXPECT_EQ(devotee.hitPoints, after);
         EXPECT_EQ(devotee.score, 0);
+        drawStatus(t.game);
+        EXPECT_NE(t.row(2).find(shown), std::string::npos) << t.shown();
     }
     {
         testing::TestGame t;

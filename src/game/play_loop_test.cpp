@@ -197,14 +197,14 @@ TEST(PlayGame, ADeathDuringATurnShowsOnTheStatusAndEndsTheGame) {
     devotee.equipment = 0;
     devotee.score = 20;
     t.keys.type(" ");
-    // Nothing fires; a monster of level 4 outlives a miss, and its blow of 3 costs 6.
+    // Nothing fires; a monster of level 4 outlives a miss, and its blow of 3 costs 6 of 5.
     t.scriptDraws().draw(0, 20, 1).draw(0, 99, 1).draw(0, 300, 1).draw(0, 100, 1).draw(0, 100, 1);
     t.draws.draw(0, 6, 6).draw(4, 28, 4).draw(0, 3, 0).draw(3, 4, 3);
     t.draws.draw(0, 3, 1).draw(0, 4, 3).draw(0, 2, 0).draw(2, 10, 2).draw(1, 4, 1);
     playGame(t.game);
     EXPECT_EQ(t.draws.remaining(), 0U);
     EXPECT_EQ(devotee.turn, 1);
-    EXPECT_EQ(t.row(2), "Devotee: human Barbarian Plunderess Dlvl:1 HP:0(5) T:1");
+    EXPECT_EQ(t.row(2), "Devotee: human Barbarian Plunderess Dlvl:1 HP:-1(5) T:1");
     EXPECT_EQ(t.row(4), "Argh! Your chosen one just died!");
     EXPECT_EQ(t.row(9), "Your chosen one scored 17  points before dying.");
     EXPECT_EQ(t.row(10), "Your tithe of that is 1 points.");

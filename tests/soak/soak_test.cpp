@@ -53,18 +53,19 @@ class NoisyKeys : public KeySource {
 
 // The real generator's words, with the records checked at every draw: the rules' invariants
 // hold whenever the dice are rolled, and a new turn's first draw comes right after its
-// regeneration.
+// regeneration. Only the blow that ends the quest may leave hit points below 0, so no draw
+// ever sees them there, and the end of the game may.
 class CheckingDraws : public DrawSource {
   public:
     CheckingDraws(std::uint32_t seed, const Game& game)
         : generator_(Random::generatorFor(seed)), game_(game) {}
 
     std::uint32_t nextWord(const DrawRequest& /*request*/) override {
-        check();
+        check(false);
         return generator_.next();
     }
 
-    void check() {
+    void check(bool gameOver) {
         const Devotee& devotee = game_.devotee;
         ++checks;
         if (devotee.maxHitPoints == 0) {
@@ -75,8 +76,8 @@ class CheckingDraws : public DrawSource {
         const bool movedLevel = level_ != 0 && devotee.dungeonLevel != level_;
         const bool holds =
             (!newTurn || (devotee.turn > turn_ && devotee.hitPoints <= devotee.maxHitPoints)) &&
-            devotee.hitPoints >= 0 && devotee.equipment >= 0 && devotee.prayerTimeout >= 0 &&
-            devotee.dungeonLevel >= 1 && devotee.dungeonLevel <= 65 &&
+            (devotee.hitPoints >= 0 || gameOver) && devotee.equipment >= 0 &&
+            devotee.prayerTimeout >= 0 && devotee.dungeonLevel >= 1 && devotee.dungeonLevel <= 65 &&
             devotee.hasAmulet >= hasAmulet_ && devotee.hasAmulet <= 1 && devotee.quit >= quit_ &&
             devotee.quit <= 1 && devotee.amuletOffered >= offered_ && devotee.amuletOffered <= 1 &&
             (!movedLevel || (game_.levelTurns[static_cast<std::size_t>(level_)] == turnsOnLevel_ &&
@@ -129,7 +130,7 @@ TEST(Soak, RandomAnswersAndNoiseKeepEveryInvariant) {
         game.random.setSource(&draws);
         const CommandWords words = seed % 4 == 0 ? CommandWords{"-D"} : CommandWords{};
         ASSERT_NO_THROW(runGame(game, words)) << "seed " << seed;
-        draws.check();
+        draws.check(true);
         ASSERT_FALSE(devoteeActive(game.devotee)) << "seed " << seed;
         const Devotee& devotee = game.devotee;
         endings[devotee.amuletOffered == 1 ? 0 : devotee.quit == 1 ? 1 : 2] += 1;
