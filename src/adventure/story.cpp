@@ -1,5 +1,6 @@
 #include "adventure/story.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace quorb {
 
 namespace {
 constexpr std::int16_t kStoryWidth = 70;
+// The first row that the status rows leave alone.
+constexpr int kBelowStatusRows = 4;
+// The final reckoning goes on below the victory with an empty line and its pause.
+constexpr int kReckoningRows = 2;
 
 constexpr std::array<std::string_view, 5> kSacredBook = {
     "   After the Creation, the cruel god Moloch rebelled against the",
@@ -41,6 +46,11 @@ void printLine(Console& console, std::string_view text) { printText(console, tex
 
 void printWrapped(Console& console, std::string_view text) {
     printLine(console, wrapText(text, kStoryWidth));
+}
+
+// The rows a wrapped text takes on screen; no wrapped line is wider than the screen.
+int rowsOf(std::string_view wrapped) {
+    return 1 + static_cast<int>(std::count(wrapped.begin(), wrapped.end(), '\n'));
 }
 }  // namespace
 
@@ -110,28 +120,47 @@ void showVictory(Game& game) {
     Console& console = game.console;
     morePause(console, 0);
     clearScreen(console);
+    const std::string triumph = wrapText(
+        "You feel a rush of power as your chosen one places the Amulet of Yendor on your altar. "
+        "At last, the Amulet is yours!",
+        kStoryWidth);
+    const std::string spoils = wrapText(
+        "You rush to the Hall of Spoilers to review the Amulet's capabilities, already dreaming "
+        "of primacy over " +
+            rivalGods(game),
+        kStoryWidth);
+    const std::string task = wrapText(
+        "Perhaps Moloch would be amenable to taking the Amulet back. You begin casting about for "
+        "another chosen one to carry out this important task...",
+        kStoryWidth);
+    // The turn's end redraws the status rows over rows 1 to 3, so the victory begins below
+    // them; when the Amulet's description and the reckoning's pause would push the start off
+    // the screen, the player gets a pause to read it first. The pause depends on the texts
+    // and the height alone, so a game asks for the same keys whether its output is shown.
+    const int opening = rowsOf(triumph) + 2 + rowsOf(spoils) + 1;
+    const int closing = static_cast<int>(kAmuletPowers.size()) + 3 + rowsOf(task) + kReckoningRows;
+    const bool pauseBetween = kBelowStatusRows + opening + closing - 1 > console.screen().height();
+    if (!console.discarding()) {
+        moveCursor(console, kBelowStatusRows, 1);
+        printLine(console, triumph);
+        printLine(console, "");
+        printLine(console, "");
+        printLine(console, spoils);
+        printLine(console, "");
+    }
+    if (pauseBetween) {
+        morePause(console, 0);
+    }
     if (console.discarding()) {
         return;
     }
-    printWrapped(console,
-                 "You feel a rush of power as your chosen one places the Amulet of Yendor on "
-                 "your altar. At last, the Amulet is yours!");
-    printLine(console, "");
-    printLine(console, "");
-    printWrapped(console,
-                 "You rush to the Hall of Spoilers to review the Amulet's capabilities, already "
-                 "dreaming of primacy over " +
-                     rivalGods(game));
-    printLine(console, "");
     for (const std::string_view line : kAmuletPowers) {
         printLine(console, line);
     }
     printLine(console, "");
     printLine(console, "Hmm...");
     printLine(console, "");
-    printWrapped(console,
-                 "Perhaps Moloch would be amenable to taking the Amulet back. You begin casting "
-                 "about for another chosen one to carry out this important task...");
+    printLine(console, task);
 }
 
 }  // namespace quorb

@@ -6,24 +6,14 @@
 
 #include "console/console.h"
 #include "console/output.h"
+#include "support/snapshot_keys.h"
 #include "support/test_game.h"
 
 namespace quorb {
 namespace {
 
-// Answers every wait with a blank and keeps the screen as it stood at each wait.
-class SnapshotKeys : public KeySource {
-  public:
-    std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
-        shots.push_back(console->screen().text());
-        return Key(" ");
-    }
-    const Console* console = nullptr;
-    std::vector<std::string> shots;
-};
-
 struct StoryTest : ::testing::Test {
-    SnapshotKeys keys;
+    testing::SnapshotKeys keys;
     Console console{keys};
     Game game{console};
 
@@ -109,60 +99,79 @@ TEST(RivalGods, TheOtherTwoGodsOfThePantheonInEntryOrder) {
     }
 }
 
-TEST_F(StoryTest, TheOfferingPausesThenTheVictoryFillsAClearedScreen) {
+constexpr std::string_view kOpening =
+    "You feel a rush of power as your chosen one places the Amulet of\n"
+    "Yendor on your altar. At last, the Amulet is yours!\n"
+    "\n"
+    "\n"
+    "You rush to the Hall of Spoilers to review the Amulet's\n"
+    "capabilities, already dreaming of primacy over Odin AND Loki\n"
+    "\n";
+
+constexpr std::string_view kClosing =
+    "| Amulet of Yendor\n"
+    "|\n"
+    "| When carried, you get all of the following (mostly bad):\n"
+    "|  * You get clairvoyance, if it is not blocked.\n"
+    "|  * When casting spells, your energy is drained.\n"
+    "|  * Hunger is increased (additional to normal amulet hunger).\n"
+    "|  * Your luck timeout is increased.\n"
+    "|  * Monster difficulty will depend on your deepest level reached, not your\n"
+    "|    current dungeon level.\n"
+    "|  * Monsters are less likely to be generated asleep.\n"
+    "...\n"
+    "\n"
+    "Hmm...\n"
+    "\n"
+    "Perhaps Moloch would be amenable to taking the Amulet back. You\n"
+    "begin casting about for another chosen one to carry out this\n"
+    "important task...";
+
+TEST_F(StoryTest, TheOfferingPausesThenTheVictoryBeginsBelowTheStatusRowsAndPausesAgain) {
     makeDeity(11, 1, "Tyr");
     console.clear();
     printText(console, "earlier text", Line::end);
     offerAmulet(game);
     EXPECT_EQ(game.devotee.amuletOffered, 1);
-    // One pause, before the victory screen; none at its end.
-    ASSERT_EQ(keys.shots.size(), 1U);
+    // On 25 rows the description and the reckoning would push the opening off the screen:
+    // a pause after it, and none at the end.
+    ASSERT_EQ(keys.shots.size(), 2U);
     EXPECT_EQ(keys.shots[0],
               "earlier text\n"
               "\"Oh Tyr, your humble servant offers to your glory the object of this\n"
               "sacred quest...\"\n"
               "--more");
-    EXPECT_EQ(console.screen().text(),
-              "You feel a rush of power as your chosen one places the Amulet of\n"
-              "Yendor on your altar. At last, the Amulet is yours!\n"
-              "\n"
-              "\n"
-              "You rush to the Hall of Spoilers to review the Amulet's\n"
-              "capabilities, already dreaming of primacy over Odin AND Loki\n"
-              "\n"
-              "| Amulet of Yendor\n"
-              "|\n"
-              "| When carried, you get all of the following (mostly bad):\n"
-              "|  * You get clairvoyance, if it is not blocked.\n"
-              "|  * When casting spells, your energy is drained.\n"
-              "|  * Hunger is increased (additional to normal amulet hunger).\n"
-              "|  * Your luck timeout is increased.\n"
-              "|  * Monster difficulty will depend on your deepest level reached, not your\n"
-              "|    current dungeon level.\n"
-              "|  * Monsters are less likely to be generated asleep.\n"
-              "...\n"
-              "\n"
-              "Hmm...\n"
-              "\n"
-              "Perhaps Moloch would be amenable to taking the Amulet back. You\n"
-              "begin casting about for another chosen one to carry out this\n"
-              "important task...");
+    EXPECT_EQ(keys.shots[1], "\n\n\n" + std::string(kOpening) + "--more");
+    // The rest follows where the marker stood, scrolling the opening up.
+    EXPECT_EQ(console.screen().trimmedRow(8), "| Amulet of Yendor");
+    EXPECT_EQ(console.screen().trimmedRow(24), "important task...");
     EXPECT_EQ(console.row(), 25);
     EXPECT_EQ(console.column(), 1);
+}
+
+TEST(Story, OnATallScreenTheVictoryHasNoPauseOfItsOwn) {
+    testing::SnapshotKeys keys;
+    Console console(keys, 40);
+    keys.console = &console;
+    Game game(console);
+    game.deity.pantheon = 11;
+    game.deity.alignment = 1;
+    showVictory(game);
+    EXPECT_EQ(keys.shots.size(), 1U);
+    EXPECT_EQ(console.screen().text(), "\n\n\n" + std::string(kOpening) + std::string(kClosing));
+    EXPECT_EQ(console.row(), 28);
 }
 
 TEST_F(StoryTest, ALongRivalNameWrapsOntoAThirdLine) {
     makeDeity(9, 3, "Susanowo");
     showVictory(game);
-    EXPECT_EQ(keys.shots.size(), 1U);
-    // 25 lines on 25 rows: the last line end scrolls the first row away.
-    EXPECT_EQ(console.screen().trimmedRow(3), "");
-    EXPECT_EQ(console.screen().trimmedRow(4),
-              "You rush to the Hall of Spoilers to review the Amulet's");
-    EXPECT_EQ(console.screen().trimmedRow(5),
-              "capabilities, already dreaming of primacy over Amaterasu Omikami AND");
-    EXPECT_EQ(console.screen().trimmedRow(6), "Raijin");
-    EXPECT_EQ(console.screen().trimmedRow(24), "important task...");
+    ASSERT_EQ(keys.shots.size(), 2U);
+    const std::string shown = keys.shots[1];
+    EXPECT_NE(shown.find("\nYou rush to the Hall of Spoilers to review the Amulet's\n"
+                         "capabilities, already dreaming of primacy over Amaterasu Omikami AND\n"
+                         "Raijin\n\n--more"),
+              std::string::npos)
+        << shown;
 }
 
 TEST_F(StoryTest, NothingIsShownWhileDiscardingButThePausesAndFlagsRemain) {
@@ -172,7 +181,9 @@ TEST_F(StoryTest, NothingIsShownWhileDiscardingButThePausesAndFlagsRemain) {
     showIntroduction(game);
     getAmulet(game);
     offerAmulet(game);
-    EXPECT_EQ(keys.shots.size(), 3U);
+    // The same waits as a game whose output is shown: the introduction's, the Amulet's, and
+    // the offering's two on 25 rows.
+    EXPECT_EQ(keys.shots.size(), 4U);
     EXPECT_EQ(game.devotee.hasAmulet, 1);
     EXPECT_EQ(game.devotee.amuletOffered, 1);
     EXPECT_EQ(console.screen().text(), "");

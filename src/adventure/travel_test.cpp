@@ -117,14 +117,12 @@ TEST_F(TravelTest, TheAstralPlaneIsAnnouncedWithAPause) {
 TEST_F(TravelTest, ArrivingOnLevelSixtyFiveOffersTheAmulet) {
     devotee.dungeonLevel = 64;
     devotee.hasAmulet = 1;
-    t.keys.type(" ");
+    t.keys.type("  ");
     descend();
     EXPECT_EQ(devotee.dungeonLevel, 65);
     EXPECT_EQ(devotee.amuletOffered, 1);
     EXPECT_EQ(t.keys.remaining(), 0U);
-    EXPECT_EQ(t.row(1), "You feel a rush of power as your chosen one places the Amulet of");
-    EXPECT_EQ(t.row(5), "You rush to the Hall of Spoilers to review the Amulet's");
-    EXPECT_EQ(t.row(6), "capabilities, already dreaming of primacy over Mitra AND Set");
+    EXPECT_NE(t.shown().find("Hmm..."), std::string::npos) << t.shown();
 }
 
 }  // namespace

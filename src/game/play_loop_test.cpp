@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/output.h"
 #include "support/barbarians.h"
+#include "support/snapshot_keys.h"
 #include "support/test_game.h"
 
 namespace quorb {
@@ -217,7 +220,7 @@ TEST(PlayGame, TheOfferingEndsTheGameInTheTurnOfArrival) {
     devotee.dungeonLevel = 64;
     devotee.hasAmulet = 1;
     devotee.score = 1;
-    t.keys.type("  ");  // the pause before the victory screen, the one before the reckoning
+    t.keys.type("   ");  // before the victory screen, within it, and before the reckoning
     t.scriptDraws().draw(0, 20, 1).draw(0, 99, 0).draw(1, 4, 4);
     playGame(t.game);
     EXPECT_EQ(t.draws.remaining(), 0U);
@@ -225,8 +228,6 @@ TEST(PlayGame, TheOfferingEndsTheGameInTheTurnOfArrival) {
     EXPECT_EQ(devotee.turn, 1);
     EXPECT_EQ(devotee.dungeonLevel, 65);
     EXPECT_EQ(devotee.amuletOffered, 1);
-    // The victory's 24 lines; then an empty one, the pause's row, two empty ones and the
-    // two lines of the reckoning scroll the screen by six rows.
     EXPECT_EQ(t.row(2), "| Amulet of Yendor") << t.shown();
     EXPECT_EQ(t.row(18), "important task...");
     EXPECT_EQ(t.row(19), "");
@@ -236,6 +237,61 @@ TEST(PlayGame, TheOfferingEndsTheGameInTheTurnOfArrival) {
     EXPECT_EQ(t.row(23), "Your chosen one scored 1  point before sacrificing the Amulet.");
     EXPECT_EQ(t.row(24), "Your tithe of that is 0 points.");
     EXPECT_EQ(t.row(25), "");
+}
+
+// The victory as a whole: the offering's turn, its end and the final reckoning, on an 80x25
+// screen, read at each key wait as the player would.
+TEST(PlayGame, EveryLineOfTheVictoryIsOnScreenAtSomeKeyWait) {
+    struct Case {
+        std::int16_t pantheon;
+        std::int16_t alignment;
+        std::vector<std::string_view> spoils;
+    };
+    const Case cases[] = {
+        {2,
+         2,
+         {"You rush to the Hall of Spoilers to review the Amulet's",
+          "capabilities, already dreaming of primacy over Mitra AND Set"}},
+        {9,
+         3,
+         {"You rush to the Hall of Spoilers to review the Amulet's",
+          "capabilities, already dreaming of primacy over Amaterasu Omikami AND", "Raijin"}},
+    };
+    for (const Case& c : cases) {
+        testing::SnapshotKeys keys;
+        Console console(keys, 25);
+        keys.console = &console;
+        Game game(console);
+        testing::setUpBarbarians(game);
+        game.deity.pantheon = c.pantheon;
+        game.deity.alignment = c.alignment;
+        game.devotee.dungeonLevel = 64;
+        game.devotee.hasAmulet = 1;
+        testing::ScriptedDraws draws;
+        game.random.setSource(&draws);
+        draws.draw(0, 20, 1).draw(0, 99, 0).draw(1, 4, 4);
+        playGame(game);
+        ASSERT_EQ(game.devotee.amuletOffered, 1);
+        std::vector<std::string_view> lines = {
+            "You feel a rush of power as your chosen one places the Amulet of",
+            "Yendor on your altar. At last, the Amulet is yours!"};
+        lines.insert(lines.end(), c.spoils.begin(), c.spoils.end());
+        lines.insert(
+            lines.end(),
+            {"| Amulet of Yendor", "|",
+             "| When carried, you get all of the following (mostly bad):",
+             "|  * You get clairvoyance, if it is not blocked.",
+             "|  * When casting spells, your energy is drained.",
+             "|  * Hunger is increased (additional to normal amulet hunger).",
+             "|  * Your luck timeout is increased.",
+             "|  * Monster difficulty will depend on your deepest level reached, not your",
+             "|    current dungeon level.", "|  * Monsters are less likely to be generated asleep.",
+             "...", "Hmm...", "Perhaps Moloch would be amenable to taking the Amulet back. You",
+             "begin casting about for another chosen one to carry out this", "important task..."});
+        for (const std::string_view line : lines) {
+            EXPECT_TRUE(keys.everShown(line)) << c.pantheon << ": " << line;
+        }
+    }
 }
 
 }  // namespace
