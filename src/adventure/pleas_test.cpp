@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/output.h"
 #include "support/test_game.h"
 
@@ -64,6 +66,52 @@ TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {
     EXPECT_EQ(t.row(8), "Do you want to [h]elp, [i]gnore, or [s]mite her?");
     EXPECT_EQ(t.game.deity.ignored, 1) << "the answer was carried out";
     EXPECT_EQ(t.keys.remaining(), 0U);
+}
+
+TEST(MakeRequest, ThePleaBreaksWhereTheWidthOfSeventyPutsIt) {
+    struct Case {
+        std::string_view god;
+        std::string_view kind;
+        int rows;
+        int row;
+        std::string_view keys;
+        std::vector<std::string_view> lines;
+        std::string_view answer;  ///< how the row after the plea begins
+    };
+    const Case cases[] = {
+        // Seventy-two columns would break after "of".
+        {"Anhur",
+         "help",
+         7,
+         7,
+         "i ",
+         {"\"Anhur, you are generous and wise, your virtue far surpassing that",
+          "of all other gods...\""},
+         "Oh no! Your chosen one is praying for help!"},
+        // Exactly seventy characters with blanks: one line, as it stands.
+        {"Manannan Mac Lir",
+         "blessing",
+         2,
+         2,
+         "i ",
+         {"\"Manannan Mac Lir, I beseech thee, bestow upon me some sign of favor.\""},
+         "Do you want to [g]rant him a boon"},
+    };
+    for (const Case& c : cases) {
+        testing::TestGame t;
+        t.game.deity.name = c.god;
+        t.game.devotee.pronounObject = "him";
+        t.game.devotee.maxHitPoints = 15;
+        t.scriptDraws().draw(1, c.rows, c.row);
+        t.keys.type(c.keys);
+        moveCursor(t.console, 5, 1);
+        makeRequest(t.game, c.kind, 2);
+        int row = 5;
+        for (const std::string_view line : c.lines) {
+            EXPECT_EQ(t.row(row++), line) << c.god << "\n" << t.shown();
+        }
+        EXPECT_EQ(t.row(row).substr(0, c.answer.size()), c.answer) << t.shown();
+    }
 }
 
 TEST(MakeRequest, DrawsThePleaAlsoWhenNothingIsShown) {

@@ -25,6 +25,13 @@ TEST(WrapText, ShortTextsComeBackUnchanged) {
     EXPECT_EQ(wrapText(seventy, 70), seventy);
     EXPECT_EQ(wrapText("a few words", 70), "a few words");
     EXPECT_EQ(wrapText("", 70), "");
+    // Seventy characters with blanks, the longest text that is never broken.
+    const std::string plea =
+        "\"Manannan Mac Lir, I beseech thee, bestow upon me some sign of favor.\"";
+    ASSERT_EQ(plea.size(), 70U);
+    EXPECT_EQ(wrapText(plea, 70), plea);
+    EXPECT_EQ(wrapText(plea + "!", 70),
+              "\"Manannan Mac Lir, I beseech thee, bestow upon me some sign of\nfavor.\"!");
 }
 
 TEST(WrapText, TheAmuletSentenceBreaksAfterOf) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "data/alignments.h"
 #include "data/pantheons.h"
@@ -117,6 +120,118 @@ TEST(Pleas, EveryPleaIsQuotedAndAllButOneNameTheGod) {
     EXPECT_EQ(helpPleas[4], "\"HELP!\"");
     EXPECT_NE(helpPleas[6].find("anything  again"), std::string_view::npos);
     EXPECT_TRUE(helpPleas[0].empty());
+}
+
+// Every row of every table, written out again from the game's own tables, so that a slip in
+// any cell (a letter, a name, a blank) shows as the row that holds it.
+std::string rowOf(std::initializer_list<std::string_view> cells) {
+    std::string text;
+    for (const std::string_view cell : cells) {
+        text += text.empty() ? "" : "|";
+        text += cell;
+    }
+    return text;
+}
+
+TEST(Tables, EveryRowReadsAsWritten) {
+    const std::string_view roles[] = {
+        "a|Archaeologist||Archaeologists|Digger||ln||Hello",
+        "b|Barbarian||Barbarians|Plunderess|Plunderer|nc|ho|Hello",
+        "c|Cavewoman|Caveman|Cavemen|Troglodyte||ln||Hello",
+        "h|Healer||Healers|Rhizotomist||n||Hello",
+        "k|Knight||Knights|Gallant||l|h|Salutations",
+        "m|Monk||Monks|Candidate||lnc|h|Hello",
+        "p|Priestess|Priest||Aspirant||lnc||Hello",
+        "r|Ranger||Rangers|Tenderfoot||nc||Hello",
+        "R|Rogue||Rogues|Footpad||c|ho|Hello",
+        "s|Samurai||Samurai|Hatamoto||l|h|Konnichi wa",
+        "t|Tourist||Tourists|Rambler||n|h|Aloha",
+        "v|Valkyrie||Valkyries|Stripling||ln|hd|Hello",
+        "w|Wizard||Wizards|Evoker||nc|heo|Hello",
+    };
+    ASSERT_EQ(roleTable.size(), std::size(roles) + 1);
+    for (std::size_t row = 1; row < roleTable.size(); ++row) {
+        const RoleInfo& r = roleTable[row];
+        const std::string letter(1, r.letter);
+        EXPECT_EQ(rowOf({letter, r.name, r.maleName, r.plural, r.rankTitle, r.maleRankTitle,
+                         r.alignments, r.races, r.greeting}),
+                  roles[row - 1])
+            << "role row " << row;
+    }
+
+    const std::string_view alignments[] = {"1|l|Lawful", "2|n|Neutral", "3|c|Chaotic"};
+    ASSERT_EQ(alignmentTable.size(), std::size(alignments) + 1);
+    for (std::size_t row = 1; row < alignmentTable.size(); ++row) {
+        const AlignmentInfo& a = alignmentTable[row];
+        EXPECT_EQ(rowOf({std::to_string(a.index), std::string(1, a.letter), a.name}),
+                  alignments[row - 1]);
+    }
+
+    const std::string_view races[] = {"h|human|lnc", "d|dwarf|l", "e|elf|c", "g|gnome|n",
+                                      "o|orc|c"};
+    ASSERT_EQ(raceTable.size(), std::size(races) + 1);
+    for (std::size_t row = 1; row < raceTable.size(); ++row) {
+        const RaceInfo& r = raceTable[row];
+        EXPECT_EQ(rowOf({std::string(1, r.letter), r.name, r.alignments}), races[row - 1]);
+    }
+
+    const std::string_view genders[] = {"female|she|her|her", "male|he|him|his"};
+    for (std::size_t gender = 1; gender < genderWords.size(); ++gender) {
+        const auto& w = genderWords[gender];
+        EXPECT_EQ(rowOf({w[kGenderWord], w[kSubject], w[kObject], w[kPossessive]}),
+                  genders[gender - 1]);
+    }
+
+    const std::string_view pantheons[] = {
+        "1|a|Quetzalcoatl|Camaxtli|Huhetotl",
+        "2|b|Mitra|Crom|Set",
+        "3|c|Anu|Ishtar|Anshar",
+        "4|h|Athena|Hermes|Poseidon",
+        "5|k|Lugh|Brigit|Manannan Mac Lir",
+        "6|m|Shan Lai Ching|Chih Sung-tzu|Huan Ti",
+        "7|r|Mercury|Venus|Mars",
+        "8|R|Issek|Mog|Kos",
+        "9|s|Amaterasu Omikami|Raijin|Susanowo",
+        "10|t|Blind Io|Lady Luck|Offler",
+        "11|v|Tyr|Odin|Loki",
+        "12|w|Ptah|Thoth|Anhur",
+    };
+    ASSERT_EQ(pantheonTable.size(), std::size(pantheons) + 1);
+    for (std::size_t row = 1; row < pantheonTable.size(); ++row) {
+        const Pantheon& p = pantheonTable[row];
+        EXPECT_EQ(rowOf({std::to_string(p.index), std::string(1, p.letter), p.gods[1], p.gods[2],
+                         p.gods[3]}),
+                  pantheons[row - 1]);
+        EXPECT_EQ(p.gods[0], "");
+    }
+
+    const std::string_view help[] = {
+        "\"Oh mighty &, hear my plea...\"",
+        "\"Dear &, I need your help.\"",
+        "\"Help me, &!\"",
+        "\"HELP!\"",
+        "\"Hey, &, how about a hand for your chosen one...\"",
+        "\"&, if you help me out here I'll never ask you for anything  again...\"",
+        "\"&, you are generous and wise, your virtue far surpassing that of all other gods...\"",
+    };
+    const std::string_view sacrifice[] = {
+        "\"O &, accept this humble sacrifice...\"",
+        "\"Accept this sacrifice into your heavens, oh &...\"",
+    };
+    const std::string_view blessing[] = {
+        "\"O great and powerful &, I crave a boon.\"",
+        "\"&, I beseech thee, bestow upon me some sign of favor.\"",
+    };
+    ASSERT_EQ(helpPleas.size(), std::size(help) + 1);
+    ASSERT_EQ(sacrificePleas.size(), std::size(sacrifice) + 1);
+    ASSERT_EQ(blessingPleas.size(), std::size(blessing) + 1);
+    for (std::size_t row = 1; row < helpPleas.size(); ++row) {
+        EXPECT_EQ(helpPleas[row], help[row - 1]) << "help plea " << row;
+    }
+    for (std::size_t row = 1; row < sacrificePleas.size(); ++row) {
+        EXPECT_EQ(sacrificePleas[row], sacrifice[row - 1]) << "sacrifice plea " << row;
+        EXPECT_EQ(blessingPleas[row], blessing[row - 1]) << "blessing plea " << row;
+    }
 }
 
 }  // namespace
