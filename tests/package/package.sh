@@ -1,0 +1,93 @@
+# Builds the Debian package from the build tree and checks what a player gets: its file list,
+# its control fields, lintian's verdict, and the unpacked programs, which must behave as the
+# ones in the build tree. Exits 77 (skipped) only where dpkg-deb is missing.
+set -eu
+cpack=$1 build=$2 version=$3 quorb=$4 sim=$5
+
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "SKIP: dpkg-deb is not installed, so there is no Debian package to check"
+    exit 77
+fi
+
+command -v lintian >/dev/null 2>&1 || { echo "FAIL: lintian is not installed"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+arch=$(dpkg --print-architecture)
+deb="$work/quorb_${version}_$arch.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work")"
+
+# Owner and mode of every entry, so a stray file or a bad permission shows.
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/files"
+cat >"$work/expected" <<'EOF'
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/games/
+-rwxr-xr-x root/root ./usr/games/quorb
+-rwxr-xr-x root/root ./usr/games/quorb-sim
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/quorb/
+-rw-r--r-- root/root ./usr/share/doc/quorb/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/quorb/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man6/
+-rw-r--r-- root/root ./usr/share/man/man6/quorb-sim.6.gz
+-rw-r--r-- root/root ./usr/share/man/man6/quorb.6.gz
+EOF
+diff -u "$work/expected" "$work/files" >"$work/files.diff" ||
+    fail "the package's files differ from the expected list: $(cat "$work/files.diff")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quorb ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), not $arch"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+field Maintainer | grep -Eqx '[^<>]+ <[^<>@ ]+@[^<>@ ]+>' ||
+    fail "Maintainer is not a name and an address: $(field Maintainer)"
+# Worked out by dpkg-shlibdeps from the programs; without dpkg-dev cpack leaves it empty.
+for library in libc6 libncursesw6 libstdc++6; do
+    field Depends | tr ',' '\n' | awk -v lib="$library" '$1 == lib && $2 == "(>=" { found = 1 }
+        END { exit !found }' ||
+        fail "Depends lacks $library (is dpkg-dev installed?): $(field Depends)"
+done
+field Description >"$work/description"
+[ "$(head -1 "$work/description")" = \
+    "turn-based terminal game: be the god of an adventurer who fetches the Amulet" ] ||
+    fail "short description: $(head -1 "$work/description")"
+[ "$(wc -l <"$work/description")" -ge 5 ] && grep -q '^ quorb is a single-player' "$work/description" ||
+    fail "long description: $(cat "$work/description")"
+
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+
+dpkg-deb -x "$deb" "$work/root"
+games="$work/root/usr/games"
+zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1 | grep -q "^quorb ($version) " ||
+    fail "the changelog's latest entry is not $version: $(zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1)"
+for page in quorb quorb-sim; do
+    formatted=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/$page.6.gz" 2>"$work/warnings") ||
+        fail "man could not format the packaged $page.6.gz"
+    [ ! -s "$work/warnings" ] || fail "man warned about the packaged $page.6.gz: $(cat "$work/warnings")"
+    echo "$formatted" | grep -q "^NAME" || fail "the packaged $page.6.gz has no NAME section"
+done
+
+"$games/quorb" -h </dev/null >"$work/usage" || fail "the unpacked quorb -h exited with $?"
+[ "$(head -1 "$work/usage")" = "Usage: quorb -a alignment -p profession -D" ] ||
+    fail "the unpacked quorb -h printed: $(cat "$work/usage")"
+"$quorb" -h </dev/null | cmp -s - "$work/usage" || fail "the unpacked quorb -h differs from the built one"
+
+# The report is the same for every run of equal options but for its timing line.
+"$games/quorb-sim" --games 10 >"$work/report" || fail "the unpacked quorb-sim --games 10 exited with $?"
+head -1 "$work/report" | grep -q '^quorb-sim: 10 games from seed 1,' ||
+    fail "the unpacked quorb-sim --games 10 printed: $(cat "$work/report")"
+"$sim" --games 10 | grep -v '^Timing:' >"$work/built-report"
+grep -v '^Timing:' "$work/report" | diff -u "$work/built-report" - >"$work/report.diff" ||
+    fail "the unpacked quorb-sim reports differently from the built one: $(cat "$work/report.diff")"
+
+echo "built and checked $(basename "$deb"): $(wc -l <"$work/files") entries, Depends: $(field Depends)"
