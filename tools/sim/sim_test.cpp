@@ -17,10 +17,10 @@
 namespace quorb {
 namespace {
 
-RunStatistics run(const GameSettings& settings, std::uint64_t games, std::uint32_t seed,
-                  unsigned threads) {
+RunTallies run(const GameSettings& settings, std::uint64_t games, std::uint32_t seed,
+               unsigned threads) {
     std::atomic<std::uint64_t> done{0};
-    RunStatistics statistics = runGames(settings, games, seed, threads, done);
+    RunTallies statistics = runGames(settings, games, seed, threads, done);
     EXPECT_EQ(done.load(), games);
     return statistics;
 }
@@ -29,10 +29,13 @@ TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
     for (const AnswerPolicy policy : {AnswerPolicy::patient, AnswerPolicy::random}) {
         SimOptions options;
         options.settings.policy = policy;
+        options.policies = {policy};
         options.seed = 4294967000U;  // runs past 2^32 - 1 and wraps to 0
-        const std::string one = formatReport(options, run(options.settings, 600, options.seed, 1));
+        options.games = 600;
+        const std::string one =
+            formatReport(options.description(), run(options.settings, 600, options.seed, 1));
         const std::string three =
-            formatReport(options, run(options.settings, 600, options.seed, 3));
+            formatReport(options.description(), run(options.settings, 600, options.seed, 3));
         EXPECT_EQ(one, three);
         EXPECT_NE(one.find("quorb-sim: 600 games from seed 4294967000, answers "),
                   std::string::npos)
@@ -41,18 +44,19 @@ TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
 }
 
 TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
-    RunStatistics statistics;
+    RunTallies statistics;
     const auto add = [&](GameResult::Ending ending, std::int32_t score, std::int32_t turns,
                          std::int32_t deepest) {
         GameResult result;
         result.ending = ending;
         result.score = score;
+        result.tithe = titheOf(score, ending);
         result.turns = turns;
         result.deepestLevel = deepest;
         result.answered = 2;
         result.ignored = 1;
         result.sacrificeWorth = 5;
-        statistics.add(result);
+        statistics.add(std::span(&result, 1));
     };
     add(GameResult::Ending::offered, 900, 3000, 65);
     add(GameResult::Ending::died, 10, 100, 3);
@@ -61,19 +65,21 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
     SimOptions options;
     options.settings.role = 'k';
     options.settings.policy = AnswerPolicy::help;
-    EXPECT_EQ(formatReport(options, statistics),
+    options.policies = {AnswerPolicy::help};
+    EXPECT_EQ(formatReport(options.description(), statistics),
               "quorb-sim: 4 games from seed 1, answers help\n"
               "  profession k, alignment picked per game, debug off\n"
               "\n"
-              "Ending               games    percent\n"
-              "  offered Amulet         1     25.00%\n"
-              "  died                   2     50.00%\n"
-              "  quit                   1     25.00%\n"
+              "Ending               games    percent  95% interval\n"
+              "  offered Amulet         1     25.00%   4.56-69.94%\n"
+              "  died                   2     50.00%  15.00-85.00%\n"
+              "  quit                   1     25.00%   4.56-69.94%\n"
               "\n"
-              "                      mean     median       90th        max\n"
-              "Score                240.0         20        900        900\n"
-              "Turns                900.0        200       3000       3000\n"
-              "Deepest level         21.0          4         65         65\n"
+              "                      mean   +/- 95%     median       90th        max\n"
+              "Score               240.00    431.27         20        900        900\n"
+              "Tithe                23.25     43.62          1         90         90\n"
+              "Turns               900.00   1374.31        200       3000       3000\n"
+              "Deepest level        21.00     29.02          4         65         65\n"
               "\n"
               "Per game: 2.00 answered, 1.00 ignored, 0.00 punished, 5.00 sacrifice worth\n"
               "\n"

@@ -11,7 +11,7 @@ TEST(ValueHistogram, MedianAndNinetiethAreNearestRanks) {
         values.add(v * 10);
     }
     EXPECT_EQ(values.count(), 10U);
-    EXPECT_EQ(values.sum(), 550);
+    EXPECT_EQ(values.moments().sum(), 550);
     EXPECT_EQ(values.maximum(), 100);
     EXPECT_EQ(values.percentile(0.5), 50);
     EXPECT_EQ(values.percentile(0.9), 90);
@@ -46,7 +46,8 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     }
     left.merge(right);
     EXPECT_EQ(left.count(), all.count());
-    EXPECT_EQ(left.sum(), all.sum());
+    EXPECT_EQ(left.moments().sum(), all.moments().sum());
+    EXPECT_EQ(left.moments().squares(), all.moments().squares());
     EXPECT_EQ(left.maximum(), all.maximum());
     for (const double p : {0.1, 0.5, 0.9}) {
         EXPECT_EQ(left.percentile(p), all.percentile(p));
@@ -54,8 +55,8 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     EXPECT_EQ(left.countBetween(0, 500), all.countBetween(0, 500));
 }
 
-TEST(RunStatistics, CountsEndingsAndSumsTheTallies) {
-    RunStatistics statistics;
+TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
+    PolicyTally statistics;
     GameResult offered;
     offered.ending = GameResult::Ending::offered;
     offered.score = 5000;
@@ -66,17 +67,17 @@ TEST(RunStatistics, CountsEndingsAndSumsTheTallies) {
     died.deepestLevel = 2;
     died.ignored = 1;
     died.sacrificeWorth = 7;
-    statistics.add(offered);
-    statistics.add(died);
-    statistics.add(died);
-    EXPECT_EQ(statistics.games, 3U);
+    statistics.add(offered, 0);
+    statistics.add(died, 0);
+    statistics.add(died, 0);
+    EXPECT_EQ(statistics.games(), 3U);
     EXPECT_EQ(statistics.endings[0], 1U);
     EXPECT_EQ(statistics.endings[1], 2U);
     EXPECT_EQ(statistics.endings[2], 0U);
-    EXPECT_EQ(statistics.scores.sum(), 5020);
-    EXPECT_EQ(statistics.answered, 3);
-    EXPECT_EQ(statistics.ignored, 2);
-    EXPECT_EQ(statistics.sacrificeWorth, 14);
+    EXPECT_EQ(statistics.scores.moments().sum(), 5020);
+    EXPECT_EQ(statistics.answered.sum(), 3);
+    EXPECT_EQ(statistics.ignored.sum(), 2);
+    EXPECT_EQ(statistics.sacrificeWorth.sum(), 14);
     EXPECT_EQ(statistics.deepest.countBetween(61, 65), 1U);
 }
 
