@@ -207,11 +207,11 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
                        percentOf(t.endings[2], t.games()), t.answered.mean(), t.ignored.mean(),
                        t.punished.mean());
     }
-    text += format("\n%-*s%12s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median",
+    text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median",
                    "mean tithe", "+/- 95%", "deepest", "turns");
     for (const ByRow& row : rows) {
         const CellTally& t = row.tally;
-        text += format("%-*s%12.2f%9d%11.2f%10s%8.2f%8.2f\n", width, row.label.c_str(),
+        text += format("%-*s%11.2f%9d%11.2f%10s%8.2f%8.2f\n", width, row.label.c_str(),
                        t.scores.moments().mean(), t.scores.percentile(0.5), t.tithes.mean(),
                        halfWidth(t.tithes).c_str(), t.deepest.mean(), t.turns.mean());
     }

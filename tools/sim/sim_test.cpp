@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <string>
 
@@ -101,6 +103,110 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
               "\nTiming: 2.00 s, 2 games per second, 1800 turns per second\n");
 }
 
+RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t games,
+                   std::uint32_t seed, bool cells, unsigned threads) {
+    RunRequest request;
+    request.policies = policies;
+    request.cells = cells;
+    request.games = games;
+    request.firstSeed = seed;
+    request.threads = threads;
+    std::atomic<std::uint64_t> done{0};
+    RunTallies tallies = runGames(request, done);
+    EXPECT_EQ(done.load(), games * policies.size());
+    return tallies;
+}
+
+TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
+    const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite};
+    constexpr std::uint64_t kGames = 40;
+    constexpr std::uint32_t kSeed = 100;
+    const RunTallies tallies = playAll(policies, kGames, kSeed, false, 3);
+
+    RunDescription run;
+    run.policies = policies;
+    run.seeds = {SeedRange{kSeed, kGames}};
+    const std::string report = formatReport(run, tallies);
+    for (std::size_t p = 1; p < policies.size(); ++p) {
+        // By hand: each seed's tithe under this policy less under help, then the textbook
+        // interval of their mean, 1.96 standard errors from the sample variance.
+        std::vector<double> differences;
+        for (std::uint32_t seed = kSeed; seed < kSeed + kGames; ++seed) {
+            GameSettings settings;
+            settings.policy = policies[p];
+            const double tithe = playHeadless(settings, seed).tithe;
+            settings.policy = AnswerPolicy::help;
+            differences.push_back(tithe - playHeadless(settings, seed).tithe);
+        }
+        double mean = 0;
+        for (const double d : differences) {
+            mean += d / kGames;
+        }
+        double squares = 0;
+        for (const double d : differences) {
+            squares += (d - mean) * (d - mean);
+        }
+        const double half = 1.959964 * std::sqrt(squares / (kGames - 1) / kGames);
+        ASSERT_GT(half, 0) << "the policies differ on some seeds";
+        EXPECT_NEAR(tallies.policies[p].titheDifference.mean(), mean, 1e-6);
+        EXPECT_NEAR(tallies.policies[p].titheDifference.halfWidth95(), half, half * 1e-6);
+
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%12.2f", mean);
+        const std::size_t row = report.find("  mean difference");
+        ASSERT_NE(row, std::string::npos) << report;
+        EXPECT_EQ(report.substr(row + 18 + 12 * p, 12), figures) << report;
+        std::snprintf(figures, sizeof figures, "%12.2f", half);
+        const std::size_t halfRow = report.find("  +/- 95%", row);
+        EXPECT_EQ(report.substr(halfRow + 18 + 12 * p, 12), figures) << report;
+    }
+    EXPECT_NE(report.find("Tithe against help, paired by seed\n"), std::string::npos) << report;
+}
+
+TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
+    const std::vector policies = {AnswerPolicy::help,   AnswerPolicy::ignore,
+                                  AnswerPolicy::smite,  AnswerPolicy::random,
+                                  AnswerPolicy::patient};
+    const RunTallies tallies = playAll(policies, 300, 1, true, 4);
+    RunDescription run;
+    run.policies = policies;
+    run.seeds = {SeedRange{1, 300}};
+    for (const auto& [profession, alignment] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        run.byProfession = profession;
+        run.byAlignment = alignment;
+        const std::string report = formatReport(run, tallies);
+        std::size_t start = 0;
+        while (start < report.size()) {
+            const std::size_t end = report.find('\n', start);
+            EXPECT_LT(end - start, 80U) << report.substr(start, end - start);
+            start = end + 1;
+        }
+        for (const PolicyTally& policy : tallies.policies) {
+            std::uint64_t games = 0;
+            for (const ByRow& row : byRows(run, policy)) {
+                games += row.tally.games();
+                EXPECT_NE(report.find("\n" + row.label + " "), std::string::npos) << row.label;
+            }
+            EXPECT_EQ(games, 300U);
+        }
+    }
+    // A profession given on the command line has one row, of every game.
+    GameSettings knights;
+    knights.role = 'k';
+    RunRequest request;
+    request.settings = knights;
+    request.cells = true;
+    request.games = 30;
+    std::atomic<std::uint64_t> done{0};
+    RunDescription knightRun;
+    knightRun.settings = knights;
+    knightRun.byProfession = true;
+    const std::vector<ByRow> rows = byRows(knightRun, runGames(request, done).policies.front());
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].label, "Knight");
+    EXPECT_EQ(rows[0].tally.games(), 30U);
+}
+
 // Keys given by a policy, recorded so the same game can be replayed with them.
 class RecordingKeys : public KeySource {
   public:
@@ -154,6 +260,19 @@ TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
         EXPECT_EQ(game.devotee.turn, headless.turns) << seed;
         EXPECT_EQ(game.deity.answered, headless.answered) << seed;
         EXPECT_EQ(game.deity.punished, headless.punished) << seed;
+        EXPECT_EQ(game.deity.role, headless.role) << seed;
+        // The tithe is the one the final reckoning shows.
+        const std::string shownText = shown.screen().text();
+        if (headless.ending == GameResult::Ending::quit) {
+            EXPECT_NE(shownText.find("quit, you get none of that."), std::string::npos) << seed;
+            EXPECT_EQ(headless.tithe, 0);
+        } else if (headless.tithe < 10'000'000) {  // larger ones show in exponent form
+            EXPECT_NE(shownText.find("Your tithe of that is " + std::to_string(headless.tithe) +
+                                     " points."),
+                      std::string::npos)
+                << seed << "\n"
+                << shownText;
+        }
 
         // ...and replayed by a player pressing those keys: the policy's own draws never
         // touched the game's generator.

@@ -117,14 +117,17 @@ class Reader {
         return words;
     }
     bool atEnd() const { return at_ >= text_.size(); }
-    std::string fault(std::string_view what) const {
-        return "is damaged: line " + std::to_string(line_) + ": " + std::string(what);
+    int line() const { return line_; }
+    /// What is wrong with the line read last, or with an earlier one.
+    std::string fault(std::string_view what, int line = 0) const {
+        return "is damaged: line " + std::to_string(line == 0 ? line_ : line) + ": " +
+               std::string(what);
     }
 
   private:
     std::string_view text_;
     std::size_t at_ = 0;
-    int line_ = 0;
+    int line_ = 1;  // the first line, read before, names the format
 };
 
 using Fault = std::optional<std::string>;
@@ -157,6 +160,7 @@ Fault readHistogram(Reader& reader, std::string_view name, ValueHistogram& value
     if (!count || !sum || !squares || !maximum || !filled || *squares < 0) {
         return reader.fault("a number is not one");
     }
+    std::int64_t previous = -1;
     for (std::uint64_t i = 0; i < *filled; ++i) {
         const auto bucket = reader.words();
         if (bucket.size() != 2) {
@@ -164,9 +168,11 @@ Fault readHistogram(Reader& reader, std::string_view name, ValueHistogram& value
         }
         const auto lowest = number<std::int32_t>(bucket[0]);
         const auto inBucket = number<std::uint64_t>(bucket[1]);
-        if (!lowest || !inBucket || *inBucket == 0 || !values.restoreBucket(*lowest, *inBucket)) {
-            return reader.fault("not a bucket of " + std::string(name));
+        if (!lowest || !inBucket || *inBucket == 0 || *lowest <= previous ||
+            !values.restoreBucket(*lowest, *inBucket)) {
+            return reader.fault("not the next bucket of " + std::string(name));
         }
+        previous = *lowest;
     }
     if (!values.restoreTotals(Moments::restored(*count, *sum, *squares), *maximum)) {
         return reader.fault("the buckets of " + std::string(name) + " disagree with its totals");
@@ -195,6 +201,7 @@ bool sameCounts(std::uint64_t games, std::initializer_list<std::uint64_t> counts
 }
 
 Fault readCell(Reader& reader, CellTally& cell) {
+    const int start = reader.line();
     Fault fault = readEndings(reader, cell.endings);
     fault = fault ? fault : readHistogram(reader, "scores", cell.scores);
     fault = fault ? fault : readMoments(reader, "tithes", cell.tithes);
@@ -212,7 +219,7 @@ Fault readCell(Reader& reader, CellTally& cell) {
                             cell.answered.count(), cell.ignored.count(),
                             cell.punished.count()}) ||
         games == 0) {
-        return reader.fault("the counts of a cell disagree");
+        return reader.fault("the counts of a cell disagree", start);
     }
     return std::nullopt;
 }
@@ -222,6 +229,7 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
     if (named.size() != 2 || named[0] != "policy" || named[1] != policyName(policy)) {
         return reader.fault("expected the policy " + std::string(policyName(policy)));
     }
+    const int start = reader.line();
     Fault fault = readEndings(reader, tally.endings);
     fault = fault ? fault : readHistogram(reader, "scores", tally.scores);
     fault = fault ? fault : readHistogram(reader, "tithes", tally.tithes);
@@ -241,7 +249,8 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
                             tally.punished.count(), tally.sacrificeWorth.count(),
                             tally.titheDifference.count()})) {
         return reader.fault("the counts of " + std::string(policyName(policy)) +
-                            " disagree with its seeds");
+                                " disagree with its seeds",
+                            start);
     }
     if (tally.cells.empty()) {
         return std::nullopt;
@@ -369,6 +378,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
         }
     }
     if (!reader.atEnd()) {
+        reader.words();
         return reader.fault("more follows the last policy");
     }
     return saved;
