@@ -30,22 +30,20 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
         const std::uint64_t game = firstGame + i / perGame;
         const auto seed = static_cast<std::uint32_t>(firstSeed + game);
         char row[256];
-        std::snprintf(row, sizeof row, "%llu,%u,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d\n",
-                      static_cast<unsigned long long>(game), seed,
-                      cellLabel(r.role >= 1 && r.role <= kRoles ? r.role : 0, 0).c_str(),
-                      cellLabel(0, r.alignment >= 1 && r.alignment <= kAlignments ? r.alignment
-                                                                                   : 0)
-                          .c_str(),
-                      std::string(policyName(policies[i % perGame])).c_str(),
-                      kEndingNames[static_cast<std::size_t>(r.ending)], r.score, r.tithe, r.turns,
-                      r.deepestLevel, r.answered, r.ignored, r.punished, r.sacrificeWorth);
+        std::snprintf(
+            row, sizeof row, "%llu,%u,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d\n",
+            static_cast<unsigned long long>(game), seed,
+            cellLabel(r.role >= 1 && r.role <= kRoles ? r.role : 0, 0).c_str(),
+            cellLabel(0, r.alignment >= 1 && r.alignment <= kAlignments ? r.alignment : 0).c_str(),
+            std::string(policyName(policies[i % perGame])).c_str(),
+            kEndingNames[static_cast<std::size_t>(r.ending)], r.score, r.tithe, r.turns,
+            r.deepestLevel, r.answered, r.ignored, r.punished, r.sacrificeWorth);
         text += row;
     }
     return text;
 }
 
-CsvWriter::CsvWriter(std::FILE* stream, std::uint32_t firstSeed,
-                     std::vector<AnswerPolicy> policies)
+CsvWriter::CsvWriter(std::FILE* stream, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies)
     : stream_(stream), firstSeed_(firstSeed), policies_(std::move(policies)) {
     const std::scoped_lock guard(lock_);
     write(csvHeader());

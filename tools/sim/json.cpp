@@ -51,9 +51,10 @@ std::string endingsOf(const std::array<std::uint64_t, 3>& endings, std::uint64_t
         const Interval interval = proportionInterval95(endings[i], games);
         const double percent =
             games == 0 ? 0.0 : 100.0 * static_cast<double>(endings[i]) / static_cast<double>(games);
-        text += std::string(i == 0 ? "" : ", ") + quoted(kNames[i]) + ": {\"games\": " +
-                whole(endings[i]) + ", \"percent\": " + real(percent) + ", \"interval_95\": [" +
-                real(100 * interval.low) + ", " + real(100 * interval.high) + "]}";
+        text += std::string(i == 0 ? "" : ", ") + quoted(kNames[i]) +
+                ": {\"games\": " + whole(endings[i]) + ", \"percent\": " + real(percent) +
+                ", \"interval_95\": [" + real(100 * interval.low) + ", " +
+                real(100 * interval.high) + "]}";
     }
     return text + "}";
 }
@@ -91,8 +92,8 @@ std::string byRowsOf(const RunDescription& run, const PolicyTally& tally) {
 }  // namespace
 
 std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
-    std::string text = "{\n  \"program\": \"quorb-sim\", \"version\": " +
-                       quoted(versionNumber()) + ",\n";
+    std::string text =
+        "{\n  \"program\": \"quorb-sim\", \"version\": " + quoted(versionNumber()) + ",\n";
     text += "  \"profession\": " + optional(run.settings.role) +
             ", \"alignment\": " + optional(run.settings.alignment) +
             ", \"debug\": " + (run.settings.debug ? "true" : "false") + ",\n";
@@ -104,8 +105,9 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
     text += "],\n  \"games\": " + whole(tallies.games()) + ",\n  \"policies\": [";
     for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
         const PolicyTally& tally = tallies.policies[i];
-        text += std::string(i == 0 ? "\n" : ",\n") + "  {\"policy\": " +
-                quoted(policyName(run.policies[i])) + ", \"games\": " + whole(tally.games()) +
+        text += std::string(i == 0 ? "\n" : ",\n") +
+                "  {\"policy\": " + quoted(policyName(run.policies[i])) +
+                ", \"games\": " + whole(tally.games()) +
                 ",\n    \"endings\": " + endingsOf(tally.endings, tally.games()) +
                 ",\n    \"per_game\": {\"answered\": " + meanOf(tally.answered) +
                 ", \"ignored\": " + meanOf(tally.ignored) +

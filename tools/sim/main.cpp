@@ -166,9 +166,7 @@ int saveRun(const std::string& name, const Outcome& outcome) {
     }
     return 0;
 }
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parseSimOptions(args);
     if (const auto* error = std::get_if<OptionError>(&parsed)) {
@@ -214,4 +212,14 @@ int main(int argc, char** argv) {
         return failWrite("standard output", errno);
     }
     return finish();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::exception& error) {
+        // Out of memory or threads: said in one line, as every other failure.
+        return fail(error.what());
+    }
 }

@@ -69,8 +69,7 @@ bool isRunOption(std::string_view arg) {
 }  // namespace
 
 bool RunDescription::sameOptions(const RunDescription& other) const {
-    return settings.role == other.settings.role &&
-           settings.alignment == other.settings.alignment &&
+    return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
            settings.debug == other.settings.debug && policies == other.policies &&
            byProfession == other.byProfession && byAlignment == other.byAlignment;
 }
@@ -144,8 +143,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
                     options.byAlignment = true;
                 }
                 if (!options.byProfession && !options.byAlignment) {
-                    return OptionError{"--by must be profession, alignment or both joined by a "
-                                       "comma"};
+                    return OptionError{
+                        "--by must be profession, alignment or both joined by a "
+                        "comma"};
                 }
             } else if (arg == "--csv" || arg == "--save") {
                 if (text->empty()) {

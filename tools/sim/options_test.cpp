@@ -40,8 +40,8 @@ TEST(SimOptions, DefaultsAndEveryOption) {
 
 TEST(SimOptions, PoliciesTablesAndOutputs) {
     const SimOptions list = parsed({"--answer", "ignore,help,random"});
-    EXPECT_EQ(list.policies, (std::vector{AnswerPolicy::ignore, AnswerPolicy::help,
-                                          AnswerPolicy::random}));
+    EXPECT_EQ(list.policies,
+              (std::vector{AnswerPolicy::ignore, AnswerPolicy::help, AnswerPolicy::random}));
     EXPECT_EQ(list.settings.policy, AnswerPolicy::ignore) << "the first is the one compared with";
     EXPECT_EQ(parsed({"--answer", "all"}).policies.size(), 5U);
     EXPECT_EQ(parsed({}).policies, std::vector{AnswerPolicy::patient});

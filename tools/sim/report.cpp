@@ -102,8 +102,8 @@ std::string deepestHistogram(const ValueHistogram& deepest) {
 
 std::string singleReport(const PolicyTally& tally) {
     const std::uint64_t games = tally.games();
-    std::string text = format("%-15s %10s %10s %13s\n", "Ending", "games", "percent",
-                              "95% interval");
+    std::string text =
+        format("%-15s %10s %10s %13s\n", "Ending", "games", "percent", "95% interval");
     for (std::size_t i = 0; i < kEndings.size(); ++i) {
         const std::uint64_t count = tally.endings[i];
         text += format("  %-14s%10llu %9.2f%% %12s%%\n", kEndings[i],
@@ -111,8 +111,8 @@ std::string singleReport(const PolicyTally& tally) {
                        percentInterval(count, games).c_str());
     }
 
-    text += format("\n%-15s %10s %9s %10s %10s %10s\n", "", "mean", "+/- 95%", "median", "90th",
-                   "max");
+    text +=
+        format("\n%-15s %10s %9s %10s %10s %10s\n", "", "mean", "+/- 95%", "median", "90th", "max");
     text += summaryRow("Score", tally.scores);
     text += summaryRow("Tithe", tally.tithes);
     text += summaryRow("Turns", tally.turns);
@@ -175,8 +175,8 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     perGame("  punished", [](const PolicyTally& t) { return t.punished; });
     perGame("  sacrifice worth", [](const PolicyTally& t) { return t.sacrificeWorth; });
 
-    text += "\nTithe against " + std::string(policyName(run.policies.front())) +
-            ", paired by seed\n";
+    text +=
+        "\nTithe against " + std::string(policyName(run.policies.front())) + ", paired by seed\n";
     text += columnRow("  mean difference", tallies, [](const PolicyTally& t, std::size_t i) {
         return i == 0 ? std::string("-") : format("%.2f", t.titheDifference.mean());
     });
@@ -195,20 +195,19 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
     const char* key = run.byProfession && run.byAlignment ? "profession and alignment"
                       : run.byProfession                  ? "profession"
                                                           : "alignment";
-    std::string text =
-        format("\nBy %s, answers %s\n", key, std::string(policyName(name)).c_str());
+    std::string text = format("\nBy %s, answers %s\n", key, std::string(policyName(name)).c_str());
     text += format("%-*s%8s%8s%7s%7s%9s%8s%9s\n", width, "", "games", "Amulet%", "died%", "quit%",
                    "answered", "ignored", "punished");
     for (const ByRow& row : rows) {
         const CellTally& t = row.tally;
-        text += format("%-*s%8llu%8.2f%7.2f%7.2f%9.2f%8.2f%9.2f\n", width, row.label.c_str(),
-                       static_cast<unsigned long long>(t.games()),
-                       percentOf(t.endings[0], t.games()), percentOf(t.endings[1], t.games()),
-                       percentOf(t.endings[2], t.games()), t.answered.mean(), t.ignored.mean(),
-                       t.punished.mean());
+        text +=
+            format("%-*s%8llu%8.2f%7.2f%7.2f%9.2f%8.2f%9.2f\n", width, row.label.c_str(),
+                   static_cast<unsigned long long>(t.games()), percentOf(t.endings[0], t.games()),
+                   percentOf(t.endings[1], t.games()), percentOf(t.endings[2], t.games()),
+                   t.answered.mean(), t.ignored.mean(), t.punished.mean());
     }
-    text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median",
-                   "mean tithe", "+/- 95%", "deepest", "turns");
+    text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median", "mean tithe",
+                   "+/- 95%", "deepest", "turns");
     for (const ByRow& row : rows) {
         const CellTally& t = row.tally;
         text += format("%-*s%11.2f%9d%11.2f%10s%8.2f%8.2f\n", width, row.label.c_str(),

@@ -12,8 +12,7 @@ namespace {
 constexpr std::uint64_t kChunk = 256;
 }  // namespace
 
-RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
-                    ChunkSink* sink) {
+RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done, ChunkSink* sink) {
     const std::size_t policies = std::max<std::size_t>(1, request.policies.size());
     RunTallies tallies(policies, request.cells);
     std::mutex lock;
@@ -33,8 +32,8 @@ RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
             for (std::uint64_t i = first; i < last; ++i) {
                 const auto seed = static_cast<std::uint32_t>(request.firstSeed + i);  // mod 2^32
                 for (std::size_t p = 0; p < policies; ++p) {
-                    settings.policy = request.policies.empty() ? request.settings.policy
-                                                               : request.policies[p];
+                    settings.policy =
+                        request.policies.empty() ? request.settings.policy : request.policies[p];
                     results.push_back(playHeadless(settings, seed));
                     done.fetch_add(1, std::memory_order_relaxed);
                 }

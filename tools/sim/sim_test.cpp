@@ -164,14 +164,14 @@ TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
 }
 
 TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
-    const std::vector policies = {AnswerPolicy::help,   AnswerPolicy::ignore,
-                                  AnswerPolicy::smite,  AnswerPolicy::random,
-                                  AnswerPolicy::patient};
+    const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite,
+                                  AnswerPolicy::random, AnswerPolicy::patient};
     const RunTallies tallies = playAll(policies, 300, 1, true, 4);
     RunDescription run;
     run.policies = policies;
     run.seeds = {SeedRange{1, 300}};
-    for (const auto& [profession, alignment] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    for (const auto& [profession, alignment] :
+         {std::pair{true, false}, {false, true}, {true, true}}) {
         run.byProfession = profession;
         run.byAlignment = alignment;
         const std::string report = formatReport(run, tallies);

@@ -59,9 +59,9 @@ Interval proportionInterval95(std::uint64_t part, std::uint64_t whole) {
 
 ValueHistogram::ValueHistogram(int exactBits)
     : exactBits_(exactBits),
-      buckets_((std::size_t{1} << exactBits) + kSteps * static_cast<std::size_t>(kValueBits -
-                                                                                   exactBits),
-               0) {}
+      buckets_(
+          (std::size_t{1} << exactBits) + kSteps * static_cast<std::size_t>(kValueBits - exactBits),
+          0) {}
 
 std::size_t ValueHistogram::bucketOf(std::int32_t value) const {
     const std::size_t exact = std::size_t{1} << exactBits_;
@@ -199,7 +199,7 @@ void CellTally::merge(const CellTally& other) {
 
 PolicyTally::PolicyTally(bool withCells) {
     if (withCells) {
-        cells.resize(static_cast<std::size_t>(kRoles * kAlignments));
+        cells.resize(std::size_t{kRoles} * kAlignments);
     }
 }
 

@@ -163,13 +163,14 @@ struct PolicyTally {
     Moments ignored;
     Moments punished;
     Moments sacrificeWorth;
-    Moments titheDifference;   ///< paired by seed against the first policy
+    Moments titheDifference;       ///< paired by seed against the first policy
     std::vector<CellTally> cells;  ///< kRoles * kAlignments, or none
 };
 
 /// The tallies of a run: one per policy, in the run's order.
 struct RunTallies {
-    explicit RunTallies(std::size_t policies = 1, bool withCells = false);
+    RunTallies() : RunTallies(1, false) {}
+    RunTallies(std::size_t policies, bool withCells);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
     /// Both must have the same policies and cells.

@@ -28,8 +28,8 @@ std::uint64_t checksum(std::string_view text) {
 std::string wideText(WideInt value) {
     __extension__ using Unsigned = unsigned __int128;
     const bool negative = value < 0;
-    Unsigned magnitude = negative ? Unsigned{0} - static_cast<Unsigned>(value)
-                                  : static_cast<Unsigned>(value);
+    Unsigned magnitude =
+        negative ? Unsigned{0} - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
@@ -216,8 +216,7 @@ Fault readCell(Reader& reader, CellTally& cell) {
     const std::uint64_t games = cell.games();
     if (!sameCounts(games, {cell.endings[0] + cell.endings[1] + cell.endings[2],
                             cell.tithes.count(), cell.turns.count(), cell.deepest.count(),
-                            cell.answered.count(), cell.ignored.count(),
-                            cell.punished.count()}) ||
+                            cell.answered.count(), cell.ignored.count(), cell.punished.count()}) ||
         games == 0) {
         return reader.fault("the counts of a cell disagree", start);
     }
@@ -243,14 +242,13 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
     if (fault) {
         return fault;
     }
-    if (!sameCounts(games, {tally.endings[0] + tally.endings[1] + tally.endings[2],
-                            tally.scores.count(), tally.tithes.count(), tally.turns.count(),
-                            tally.deepest.count(), tally.answered.count(), tally.ignored.count(),
-                            tally.punished.count(), tally.sacrificeWorth.count(),
-                            tally.titheDifference.count()})) {
-        return reader.fault("the counts of " + std::string(policyName(policy)) +
-                                " disagree with its seeds",
-                            start);
+    if (!sameCounts(games,
+                    {tally.endings[0] + tally.endings[1] + tally.endings[2], tally.scores.count(),
+                     tally.tithes.count(), tally.turns.count(), tally.deepest.count(),
+                     tally.answered.count(), tally.ignored.count(), tally.punished.count(),
+                     tally.sacrificeWorth.count(), tally.titheDifference.count()})) {
+        return reader.fault(
+            "the counts of " + std::string(policyName(policy)) + " disagree with its seeds", start);
     }
     if (tally.cells.empty()) {
         return std::nullopt;
@@ -265,9 +263,8 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
     std::uint64_t inCells = 0;
     for (std::size_t i = 0; i < *filled; ++i) {
         const auto cellLine = reader.words();
-        const int role = cellLine.size() == 3 && cellLine[1].size() == 1
-                             ? roleByLetter(cellLine[1].front())
-                             : 0;
+        const int role =
+            cellLine.size() == 3 && cellLine[1].size() == 1 ? roleByLetter(cellLine[1].front()) : 0;
         const int alignment = cellLine.size() == 3 && cellLine[2].size() == 1
                                   ? alignmentByLetter(cellLine[2].front())
                                   : 0;
@@ -348,16 +345,16 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
     run.byAlignment = line[1] == "alignment" || line[1] == "profession,alignment";
 
     line = reader.words();
-    const auto ranges = line.size() == 2 && line[0] == "seeds" ? number<std::size_t>(line[1])
-                                                               : std::nullopt;
+    const auto ranges =
+        line.size() == 2 && line[0] == "seeds" ? number<std::size_t>(line[1]) : std::nullopt;
     if (!ranges || *ranges == 0) {
         return reader.fault("expected the number of seed ranges");
     }
     std::uint64_t games = 0;
     for (std::size_t i = 0; i < *ranges; ++i) {
         line = reader.words();
-        const auto first = line.size() == 3 && line[0] == "range" ? number<std::uint32_t>(line[1])
-                                                                  : std::nullopt;
+        const auto first =
+            line.size() == 3 && line[0] == "range" ? number<std::uint32_t>(line[1]) : std::nullopt;
         const auto count = line.size() == 3 ? number<std::uint64_t>(line[2]) : std::nullopt;
         if (!first || !count || *count == 0) {
             return reader.fault("expected a seed range: its first seed and its games");
@@ -386,7 +383,9 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
 
 // What the two runs were asked to do differently, as "answers help, not patient".
 std::string optionDifference(const RunDescription& a, const RunDescription& b) {
-    const auto letter = [](char c) { return c == '\0' ? std::string("picked per game") : std::string(1, c); };
+    const auto letter = [](char c) {
+        return c == '\0' ? std::string("picked per game") : std::string(1, c);
+    };
     const auto answers = [](const RunDescription& run) {
         std::string names;
         for (const AnswerPolicy policy : run.policies) {
@@ -556,8 +555,7 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     }
     const std::string both = "cannot merge " + name + " with " + firstName_ + ": ";
     if (saved.version != merged_->version) {
-        return both + "they were saved by quorb-sim " + saved.version + " and " +
-               merged_->version;
+        return both + "they were saved by quorb-sim " + saved.version + " and " + merged_->version;
     }
     if (!saved.run.sameOptions(merged_->run)) {
         return both + "it was run with " + optionDifference(saved.run, merged_->run);
@@ -565,8 +563,11 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     for (const SeedRange& range : saved.run.seeds) {
         for (const auto& [earlier, owner] : owners_) {
             if (seedsOverlap(range, earlier)) {
-                return "cannot merge " + name + " with " + owner + ": their seeds overlap (" +
-                       seedRangesText({range}) + " and " + seedRangesText({earlier}) + ")";
+                std::string refusal = "cannot merge ";
+                refusal.append(name).append(" with ").append(owner);
+                refusal.append(": their seeds overlap (").append(seedRangesText({range}));
+                refusal.append(" and ").append(seedRangesText({earlier})).append(")");
+                return refusal;
             }
         }
     }

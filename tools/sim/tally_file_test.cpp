@@ -149,10 +149,9 @@ TEST_F(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
                                                               text.find("moments answered ")),
                                            '\n')) +
              ": a number is not one"},
-        {resummed(text.substr(0, lastLine) + "extra\n"), "is damaged: line " +
-                                                             std::to_string(std::count(
-                                                                 text.begin(), text.end(), '\n')) +
-                                                             ": more follows the last policy"},
+        {resummed(text.substr(0, lastLine) + "extra\n"),
+         "is damaged: line " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+             ": more follows the last policy"},
     };
     for (const auto& [damaged, message] : cases) {
         EXPECT_EQ(loadFault(damaged), message) << damaged.substr(0, 60);
@@ -194,8 +193,10 @@ TEST_F(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     }
     SavedRun later = loaded(*shardB_);
     later.version = "9.9.9";
-    EXPECT_EQ(refusal(later), "cannot merge b.tally with a.tally: they were saved by quorb-sim "
-                              "9.9.9 and " + std::string(versionNumber()));
+    EXPECT_EQ(refusal(later),
+              "cannot merge b.tally with a.tally: they were saved by quorb-sim "
+              "9.9.9 and " +
+                  std::string(versionNumber()));
 }
 
 TEST(SeedRanges, OverlapAndJoinModuloTwoToThe32) {
