@@ -32,9 +32,11 @@ double percentOf(std::uint64_t part, std::uint64_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
+// Two decimals, or one where that would not leave a blank before a column of 12.
 std::string percentInterval(std::uint64_t part, std::uint64_t whole) {
     const Interval interval = proportionInterval95(part, whole);
-    return format("%.2f-%.2f", 100 * interval.low, 100 * interval.high);
+    const std::string text = format("%.2f-%.2f", 100 * interval.low, 100 * interval.high);
+    return text.size() < 12 ? text : format("%.1f-%.1f", 100 * interval.low, 100 * interval.high);
 }
 
 // "-" where there is no interval (fewer than two games).

@@ -190,6 +190,22 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
             EXPECT_EQ(games, 300U);
         }
     }
+    // Even a single game's intervals (20.65 to 100 percent) leave a blank between columns.
+    RunDescription oneGame;
+    oneGame.policies = policies;
+    oneGame.seeds = {SeedRange{1, 1}};
+    const std::string columns = formatReport(oneGame, playAll(policies, 1, 1, false, 1));
+    std::size_t start = columns.find("\n  95% interval");
+    ASSERT_NE(start, std::string::npos) << columns;
+    while (start != std::string::npos) {
+        const std::string row =
+            columns.substr(start + 1, columns.find('\n', start + 1) - start - 1);
+        for (std::size_t cell = 18; cell < row.size(); cell += 12) {
+            EXPECT_EQ(row[cell], ' ') << row;
+        }
+        start = columns.find("\n  95% interval", start + 1);
+    }
+
     // A profession given on the command line has one row, of every game.
     GameSettings knights;
     knights.role = 'k';
