@@ -18,7 +18,7 @@ double secondsOf(const std::chrono::steady_clock::duration& duration) {
 }
 
 struct Timed {
-    RunStatistics statistics;
+    RunTallies tallies;
     double seconds = 0;
 };
 
@@ -85,7 +85,7 @@ std::string line(const char* pattern, double a, double b = 0, double c = 0) {
 std::string runBenchmark(const SimOptions& options) {
     const GameSettings& settings = options.settings;
     const Timed one = timeGames(settings, 1);
-    const auto turns = static_cast<double>(one.statistics.turns.sum());
+    const auto turns = static_cast<double>(one.tallies.policies.front().turns.moments().sum());
     const std::uint64_t drawCount = countDraws(settings);
     const auto draws = static_cast<double>(drawCount);
     const double drawSeconds = timeDraws(drawCount);

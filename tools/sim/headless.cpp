@@ -66,6 +66,9 @@ GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSo
     result.ignored = game.deity.ignored;
     result.punished = game.deity.punished;
     result.sacrificeWorth = game.deity.sacrifices;
+    result.tithe = titheOf(result.score, result.ending);
+    result.role = game.deity.role;
+    result.alignment = game.deity.alignment;
     return result;
 }
 

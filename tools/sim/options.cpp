@@ -6,6 +6,10 @@
 #include "data/alignments.h"
 #include "data/roles.h"
 
+#ifndef QUORB_VERSION
+#define QUORB_VERSION "unknown"
+#endif
+
 namespace quorb {
 
 namespace {
@@ -25,10 +29,64 @@ std::optional<Number> wholeNumber(std::string_view text, Number lowest, Number h
 bool letterOption(std::string_view arg, std::string_view option) {
     return arg.substr(0, 2) == option && arg.size() <= 3;
 }
+
+constexpr std::string_view kAnswerError =
+    "--answer must be help, ignore, smite, random or patient, a list of them, or all";
+
+// "all", or names joined by commas, each at most once.
+std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view text) {
+    if (text == "all") {
+        return std::vector<AnswerPolicy>{AnswerPolicy::help, AnswerPolicy::ignore,
+                                         AnswerPolicy::smite, AnswerPolicy::random,
+                                         AnswerPolicy::patient};
+    }
+    std::vector<AnswerPolicy> policies;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const auto policy = policyNamed(text.substr(0, comma));
+        if (!policy) {
+            return std::string(kAnswerError);
+        }
+        for (const AnswerPolicy earlier : policies) {
+            if (earlier == *policy) {
+                return "--answer names " + std::string(policyName(*policy)) + " twice";
+            }
+        }
+        policies.push_back(*policy);
+        if (comma == std::string_view::npos) {
+            return policies;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The options that say how to play; merged files bring their own.
+bool isRunOption(std::string_view arg) {
+    return arg == "-D" || letterOption(arg, "-p") || letterOption(arg, "-a") || arg == "--games" ||
+           arg == "--seed" || arg == "--threads" || arg == "--answer" || arg == "--by" ||
+           arg == "--csv" || arg == "--bench";
+}
 }  // namespace
+
+bool RunDescription::sameOptions(const RunDescription& other) const {
+    return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
+           settings.debug == other.settings.debug && policies == other.policies &&
+           byProfession == other.byProfession && byAlignment == other.byAlignment;
+}
+
+RunDescription SimOptions::description() const {
+    RunDescription run;
+    run.settings = settings;
+    run.policies = policies;
+    run.byProfession = byProfession;
+    run.byAlignment = byAlignment;
+    run.seeds = {SeedRange{seed, games}};
+    return run;
+}
 
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args) {
     SimOptions options;
+    std::string_view runOption;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         auto value = [&]() -> std::optional<std::string_view> {
@@ -37,10 +95,19 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
             }
             return args[++i];
         };
+        if (runOption.empty() && isRunOption(arg)) {
+            runOption = arg;
+        }
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--bench") {
             options.bench = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--merge") {
+            options.merge = true;
         } else if (arg == "-D") {
             options.settings.debug = true;
         } else if (letterOption(arg, "-p") || letterOption(arg, "-a")) {
@@ -53,17 +120,38 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
                                    std::string(letters)};
             }
             (role ? options.settings.role : options.settings.alignment) = letter->front();
-        } else if (arg == "--games" || arg == "--seed" || arg == "--threads" || arg == "--answer") {
+        } else if (arg == "--games" || arg == "--seed" || arg == "--threads" || arg == "--answer" ||
+                   arg == "--by" || arg == "--csv" || arg == "--save") {
             const std::optional<std::string_view> text = value();
             if (!text) {
                 return OptionError{std::string(arg) + " needs a value"};
             }
             if (arg == "--answer") {
-                const auto policy = policyNamed(*text);
-                if (!policy) {
-                    return OptionError{"--answer must be help, ignore, smite, random or patient"};
+                auto policies = policyList(*text);
+                if (const auto* error = std::get_if<std::string>(&policies)) {
+                    return OptionError{*error};
                 }
-                options.settings.policy = *policy;
+                options.policies = std::get<std::vector<AnswerPolicy>>(std::move(policies));
+                options.settings.policy = options.policies.front();
+            } else if (arg == "--by") {
+                if (*text == "profession" || *text == "profession,alignment" ||
+                    *text == "alignment,profession") {
+                    options.byProfession = true;
+                }
+                if (*text == "alignment" || *text == "profession,alignment" ||
+                    *text == "alignment,profession") {
+                    options.byAlignment = true;
+                }
+                if (!options.byProfession && !options.byAlignment) {
+                    return OptionError{
+                        "--by must be profession, alignment or both joined by a "
+                        "comma"};
+                }
+            } else if (arg == "--csv" || arg == "--save") {
+                if (text->empty()) {
+                    return OptionError{std::string(arg) + " needs a file name"};
+                }
+                (arg == "--csv" ? options.csv : options.save) = std::string(*text);
             } else if (arg == "--games") {
                 const auto games = wholeNumber<std::uint64_t>(*text, 1, 1'000'000'000'000ULL);
                 if (!games) {
@@ -83,28 +171,62 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
                 }
                 options.threads = *threads;
             }
+        } else if (arg.empty() || arg.front() != '-') {
+            options.mergeFiles.emplace_back(arg);
         } else {
             return OptionError{"unknown option " + std::string(arg)};
         }
+    }
+    if (options.help || options.version) {
+        return options;
+    }
+    if (!options.merge && !options.mergeFiles.empty()) {
+        return OptionError{"unexpected argument " + options.mergeFiles.front() +
+                           " (only --merge takes files)"};
+    }
+    if (options.merge && options.mergeFiles.empty()) {
+        return OptionError{"--merge needs at least one file"};
+    }
+    if (options.merge && !runOption.empty()) {
+        return OptionError{"--merge takes the options of its files; " + std::string(runOption) +
+                           " cannot be given with it"};
+    }
+    if (options.bench && (options.csv || options.save || options.json)) {
+        return OptionError{"--bench prints its timings only; it takes no --csv, --save or --json"};
     }
     return options;
 }
 
 std::string simUsage() {
-    return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICY]\n"
-           "                 [--seed S] [--threads T] [--bench]\n"
+    return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
+           "                 [--seed S] [--threads T] [--by KEYS] [--csv FILE] [--json]\n"
+           "                 [--save FILE]\n"
+           "       quorb-sim --merge FILE... [--json] [--save FILE]\n"
+           "       quorb-sim --bench | --help | --version\n"
            "\n"
            "Plays many games of quorb with no terminal and reports how the god fares.\n"
            "\n"
-           "  -p LETTER       the god's profession, as quorb's -p (default: picked per game)\n"
-           "  -a LETTER       the god's alignment, as quorb's -a (default: picked per game)\n"
-           "  -D              debug mode, as quorb's -D\n"
-           "  --games N       games to play (default 10000)\n"
-           "  --answer POLICY help, ignore, smite, random or patient (default patient)\n"
-           "  --seed S        game i is seeded with S + i, as QUORB_SEED (default 1)\n"
-           "  --threads T     threads to play on (default: one per core)\n"
-           "  --bench         time a fixed set of games against the generator alone\n"
-           "  --help          show this text\n";
+           "  -p LETTER         the god's profession as in quorb (default: picked per game)\n"
+           "  -a LETTER         the god's alignment as in quorb (default: picked per game)\n"
+           "  -D                debug mode, as quorb's -D\n"
+           "  --games N         games to play (default 10000)\n"
+           "  --answer POLICIES help, ignore, smite, random or patient (default patient); a\n"
+           "                    list such as help,patient or all plays the same games under\n"
+           "                    each and compares them with the first\n"
+           "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"
+           "  --threads T       threads to play on (default: one per core)\n"
+           "  --by KEYS         a table by profession, alignment or profession,alignment\n"
+           "  --csv FILE        one row per game into FILE (- for standard output)\n"
+           "  --json            the report's figures and histograms as JSON\n"
+           "  --save FILE       the run's exact tallies, for --merge\n"
+           "  --merge FILE...   the report of saved runs together\n"
+           "  --bench           time a fixed set of games against the generator alone\n"
+           "  --help            show this text\n"
+           "  --version         show the version\n";
 }
+
+std::string_view versionNumber() { return QUORB_VERSION; }
+
+std::string simVersion() { return "quorb-sim " + std::string(versionNumber()) + "\n"; }
 
 }  // namespace quorb

@@ -35,6 +35,37 @@ TEST(SimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(parsed({"-p", "R", "-al"}).settings.role, 'R');
     EXPECT_TRUE(parsed({"--help"}).help);
     EXPECT_TRUE(parsed({"--bench"}).bench);
+    EXPECT_TRUE(parsed({"--version"}).version);
+}
+
+TEST(SimOptions, PoliciesTablesAndOutputs) {
+    const SimOptions list = parsed({"--answer", "ignore,help,random"});
+    EXPECT_EQ(list.policies,
+              (std::vector{AnswerPolicy::ignore, AnswerPolicy::help, AnswerPolicy::random}));
+    EXPECT_EQ(list.settings.policy, AnswerPolicy::ignore) << "the first is the one compared with";
+    EXPECT_EQ(parsed({"--answer", "all"}).policies.size(), 5U);
+    EXPECT_EQ(parsed({}).policies, std::vector{AnswerPolicy::patient});
+
+    const SimOptions profession = parsed({"--by", "profession"});
+    EXPECT_TRUE(profession.byProfession);
+    EXPECT_FALSE(profession.byAlignment);
+    const SimOptions both = parsed({"--by", "alignment", "--by", "profession"});
+    EXPECT_TRUE(both.byProfession && both.byAlignment);
+    EXPECT_TRUE(parsed({"--by", "alignment,profession"}).byProfession);
+
+    const SimOptions outputs = parsed({"--csv", "-", "--save", "run.tally", "--json"});
+    EXPECT_EQ(outputs.csv, "-");
+    EXPECT_EQ(outputs.save, "run.tally");
+    EXPECT_TRUE(outputs.json);
+
+    const SimOptions merge = parsed({"--merge", "a.tally", "--json", "b.tally", "--save", "c"});
+    EXPECT_TRUE(merge.merge);
+    EXPECT_EQ(merge.mergeFiles, (std::vector<std::string>{"a.tally", "b.tally"}));
+    EXPECT_EQ(merge.save, "c");
+
+    const RunDescription run = parsed({"--seed", "7", "--games", "30", "-pk"}).description();
+    EXPECT_EQ(run.seeds, (std::vector{SeedRange{7, 30}}));
+    EXPECT_EQ(run.settings.role, 'k');
 }
 
 TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
@@ -46,7 +77,25 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--seed", "1x"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--threads", "0"}, "--threads needs a whole number from 1 to 1024"},
-        {{"--answer", "pray"}, "--answer must be help, ignore, smite, random or patient"},
+        {{"--answer", "pray"},
+         "--answer must be help, ignore, smite, random or patient, a list of them, or all"},
+        {{"--answer", "help,"},
+         "--answer must be help, ignore, smite, random or patient, a list of them, or all"},
+        {{"--answer", "help,all"},
+         "--answer must be help, ignore, smite, random or patient, a list of them, or all"},
+        {{"--answer", "help,patient,help"}, "--answer names help twice"},
+        {{"--by", "race"}, "--by must be profession, alignment or both joined by a comma"},
+        {{"--by"}, "--by needs a value"},
+        {{"--csv", ""}, "--csv needs a file name"},
+        {{"--save"}, "--save needs a value"},
+        {{"results.tally"}, "unexpected argument results.tally (only --merge takes files)"},
+        {{"--merge"}, "--merge needs at least one file"},
+        {{"--merge", "a", "--games", "5"},
+         "--merge takes the options of its files; --games cannot be given with it"},
+        {{"-pk", "--merge", "a"},
+         "--merge takes the options of its files; -pk cannot be given with it"},
+        {{"--bench", "--csv", "x"},
+         "--bench prints its timings only; it takes no --csv, --save or --json"},
         {{"-p", "x"}, "-p needs one of the letters abchkmprRstvw"},
         {{"-a"}, "-a needs one of the letters lnc"},
         {{"-aL"}, "-a needs one of the letters lnc"},
@@ -62,11 +111,21 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
 
 TEST(SimOptions, TheUsageNamesEveryOption) {
     const std::string usage = simUsage();
-    for (const char* option : {"-p LETTER", "-a LETTER", "-D", "--games N", "--answer POLICY",
-                               "--seed S", "--threads T", "--bench", "--help"}) {
+    for (const char* option :
+         {"-p LETTER", "-a LETTER", "-D", "--games N", "--answer POLICIES", "--seed S",
+          "--threads T", "--by KEYS", "--csv FILE", "--json", "--save FILE", "--merge FILE...",
+          "--bench", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
+    std::size_t start = 0;
+    while (start < usage.size()) {
+        const std::size_t end = usage.find('\n', start);
+        EXPECT_LT(end - start, 80U) << usage.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_EQ(simVersion(), "quorb-sim " + std::string(versionNumber()) + "\n");
+    EXPECT_NE(versionNumber(), "unknown") << "the build gives the version";
 }
 
 }  // namespace

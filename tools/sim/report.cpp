@@ -2,80 +2,96 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+
+#include "data/alignments.h"
+#include "data/roles.h"
 
 namespace quorb {
 
 namespace {
 constexpr int kBinWidth = 5;
 constexpr std::uint64_t kBarWidth = 50;
+constexpr int kColumnLabel = 18;  // with columns of 12, five policies fit in 78 columns
+constexpr std::array<const char*, 3> kEndings = {"offered Amulet", "died", "quit"};
 
 // printf-style formatting into a string; the program never changes the C locale, so
 // numbers always use a decimal point.
 __attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
-    std::array<char, 256> buffer{};
+    std::array<char, 512> buffer{};
     va_list arguments;
     va_start(arguments, pattern);
     const int length = std::vsnprintf(buffer.data(), buffer.size(), pattern, arguments);
     va_end(arguments);
-    return std::string(buffer.data(), static_cast<std::size_t>(std::clamp(length, 0, 255)));
+    return std::string(buffer.data(), static_cast<std::size_t>(std::clamp(length, 0, 511)));
 }
 
-double share(std::int64_t part, std::uint64_t whole) {
-    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+double percentOf(std::uint64_t part, std::uint64_t whole) {
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+// Two decimals, or one where that would not leave a blank before a column of 12.
+std::string percentInterval(std::uint64_t part, std::uint64_t whole) {
+    const Interval interval = proportionInterval95(part, whole);
+    const std::string text = format("%.2f-%.2f", 100 * interval.low, 100 * interval.high);
+    return text.size() < 12 ? text : format("%.1f-%.1f", 100 * interval.low, 100 * interval.high);
+}
+
+// "-" where there is no interval (fewer than two games).
+std::string halfWidth(const Moments& moments) {
+    const double half = moments.halfWidth95();
+    return std::isnan(half) ? std::string("-") : format("%.2f", half);
 }
 
 std::string chosen(char letter) {
     return letter == '\0' ? std::string("picked per game") : std::string(1, letter);
 }
 
-std::string summaryRow(const char* name, const ValueHistogram& values) {
-    return format("%-15s %10.1f %10lld %10lld %10lld\n", name, share(values.sum(), values.count()),
-                  static_cast<long long>(values.percentile(0.5)),
-                  static_cast<long long>(values.percentile(0.9)),
-                  static_cast<long long>(values.maximum()));
-}
-}  // namespace
-
-std::string formatReport(const SimOptions& options, const RunStatistics& statistics) {
-    const GameSettings& settings = options.settings;
-    std::string text = format("quorb-sim: %llu games from seed %u, answers %s\n",
-                              static_cast<unsigned long long>(statistics.games), options.seed,
-                              std::string(policyName(settings.policy)).c_str());
-    text += "  profession " + chosen(settings.role) + ", alignment " + chosen(settings.alignment) +
-            ", debug " + (settings.debug ? "on" : "off") + "\n\n";
-
-    text += format("%-15s %10s %10s\n", "Ending", "games", "percent");
-    const std::array<const char*, 3> endings = {"offered Amulet", "died", "quit"};
-    for (std::size_t i = 0; i < endings.size(); ++i) {
-        const std::uint64_t count = statistics.endings[i];
-        text +=
-            format("  %-14s%10llu %9.2f%%\n", endings[i], static_cast<unsigned long long>(count),
-                   100.0 * share(static_cast<std::int64_t>(count), statistics.games));
+std::string policyList(const RunDescription& run) {
+    std::string names;
+    for (const AnswerPolicy policy : run.policies) {
+        names += (names.empty() ? "" : ", ") + std::string(policyName(policy));
     }
+    return names;
+}
 
-    text += format("\n%-15s %10s %10s %10s %10s\n", "", "mean", "median", "90th", "max");
-    text += summaryRow("Score", statistics.scores);
-    text += summaryRow("Turns", statistics.turns);
-    text += summaryRow("Deepest level", statistics.deepest);
+std::string header(const RunDescription& run, const RunTallies& tallies) {
+    const auto games = static_cast<unsigned long long>(tallies.games());
+    const std::string answers = policyList(run);
+    std::string text;
+    if (run.seeds.size() == 1 && run.seeds.front().games < (std::uint64_t{1} << 32)) {
+        text = format("quorb-sim: %llu games from seed %u, answers %s\n", games,
+                      run.seeds.front().first, answers.c_str());
+    } else {
+        text = format("quorb-sim: %llu games from %zu seed ranges, answers %s\n", games,
+                      run.seeds.size(), answers.c_str());
+        text += "  seeds " + seedRangesText(run.seeds) + "\n";
+    }
+    text += "  profession " + chosen(run.settings.role) + ", alignment " +
+            chosen(run.settings.alignment) + ", debug " + (run.settings.debug ? "on" : "off") +
+            "\n";
+    return text;
+}
 
-    text += format("\nPer game: %.2f answered, %.2f ignored, %.2f punished, %.2f sacrifice worth\n",
-                   share(statistics.answered, statistics.games),
-                   share(statistics.ignored, statistics.games),
-                   share(statistics.punished, statistics.games),
-                   share(statistics.sacrificeWorth, statistics.games));
+std::string summaryRow(const char* name, const ValueHistogram& values) {
+    return format("%-15s %10.2f %9s %10d %10d %10d\n", name, values.moments().mean(),
+                  halfWidth(values.moments()).c_str(), values.percentile(0.5),
+                  values.percentile(0.9), values.maximum());
+}
 
-    text += "\nDeepest level reached\n";
-    std::array<std::uint64_t, RunStatistics::kDeepestLevel / kBinWidth> bins{};
+std::string deepestHistogram(const ValueHistogram& deepest) {
+    std::string text = "\nDeepest level reached\n";
+    std::array<std::uint64_t, kDeepestLevel / kBinWidth> bins{};
     for (std::size_t bin = 0; bin < bins.size(); ++bin) {
-        const auto first = static_cast<std::int64_t>(bin) * kBinWidth + 1;
-        bins[bin] = statistics.deepest.countBetween(first, first + kBinWidth - 1);
+        const int first = static_cast<int>(bin) * kBinWidth + 1;
+        bins[bin] = deepest.countBetween(first, first + kBinWidth - 1);
     }
     const std::uint64_t largest =
         std::max<std::uint64_t>(1, *std::max_element(bins.begin(), bins.end()));
     for (std::size_t bin = 0; bin < bins.size(); ++bin) {
-        const auto first = static_cast<int>(bin) * kBinWidth + 1;
+        const int first = static_cast<int>(bin) * kBinWidth + 1;
         std::uint64_t bar = (bins[bin] * kBarWidth + largest / 2) / largest;
         if (bins[bin] > 0 && bar == 0) {
             bar = 1;  // a level band that was reached never shows as empty
@@ -86,11 +102,201 @@ std::string formatReport(const SimOptions& options, const RunStatistics& statist
     return text;
 }
 
-std::string formatTiming(const RunStatistics& statistics, double seconds) {
+std::string singleReport(const PolicyTally& tally) {
+    const std::uint64_t games = tally.games();
+    std::string text =
+        format("%-15s %10s %10s %13s\n", "Ending", "games", "percent", "95% interval");
+    for (std::size_t i = 0; i < kEndings.size(); ++i) {
+        const std::uint64_t count = tally.endings[i];
+        text += format("  %-14s%10llu %9.2f%% %12s%%\n", kEndings[i],
+                       static_cast<unsigned long long>(count), percentOf(count, games),
+                       percentInterval(count, games).c_str());
+    }
+
+    text +=
+        format("\n%-15s %10s %9s %10s %10s %10s\n", "", "mean", "+/- 95%", "median", "90th", "max");
+    text += summaryRow("Score", tally.scores);
+    text += summaryRow("Tithe", tally.tithes);
+    text += summaryRow("Turns", tally.turns);
+    text += summaryRow("Deepest level", tally.deepest);
+
+    text += format("\nPer game: %.2f answered, %.2f ignored, %.2f punished, %.2f sacrifice worth\n",
+                   tally.answered.mean(), tally.ignored.mean(), tally.punished.mean(),
+                   tally.sacrificeWorth.mean());
+    return text + deepestHistogram(tally.deepest);
+}
+
+// One row of the policy columns: a label and a cell per policy.
+template <typename Cell>
+std::string columnRow(const char* label, const RunTallies& tallies, Cell cell) {
+    std::string row = format("%-*s", kColumnLabel, label);
+    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
+        row += format("%12s", cell(tallies.policies[i], i).c_str());
+    }
+    return row + "\n";
+}
+
+std::string columnsReport(const RunDescription& run, const RunTallies& tallies) {
+    std::string text = format("%-*s", kColumnLabel, "");
+    for (const AnswerPolicy policy : run.policies) {
+        text += format("%12s", std::string(policyName(policy)).c_str());
+    }
+    text += "\n";
+    const std::array<const char*, 3> labels = {"Offered Amulet %", "Died %", "Quit %"};
+    for (std::size_t e = 0; e < labels.size(); ++e) {
+        text += columnRow(labels[e], tallies, [e](const PolicyTally& t, std::size_t) {
+            return format("%.2f", percentOf(t.endings[e], t.games()));
+        });
+        text += columnRow("  95% interval", tallies, [e](const PolicyTally& t, std::size_t) {
+            return percentInterval(t.endings[e], t.games());
+        });
+    }
+    const auto meanRows = [&](const char* label, auto moments) {
+        text += columnRow(label, tallies, [&](const PolicyTally& t, std::size_t) {
+            return format("%.2f", moments(t).mean());
+        });
+        text += columnRow("  +/- 95%", tallies,
+                          [&](const PolicyTally& t, std::size_t) { return halfWidth(moments(t)); });
+    };
+    meanRows("Score mean", [](const PolicyTally& t) { return t.scores.moments(); });
+    text += columnRow("Score median", tallies, [](const PolicyTally& t, std::size_t) {
+        return format("%d", t.scores.percentile(0.5));
+    });
+    meanRows("Tithe mean", [](const PolicyTally& t) { return t.tithes.moments(); });
+    meanRows("Deepest level", [](const PolicyTally& t) { return t.deepest.moments(); });
+    meanRows("Turns", [](const PolicyTally& t) { return t.turns.moments(); });
+
+    text += "Per game\n";
+    const auto perGame = [&](const char* label, auto moments) {
+        text += columnRow(label, tallies, [&](const PolicyTally& t, std::size_t) {
+            return format("%.2f", moments(t).mean());
+        });
+    };
+    perGame("  answered", [](const PolicyTally& t) { return t.answered; });
+    perGame("  ignored", [](const PolicyTally& t) { return t.ignored; });
+    perGame("  punished", [](const PolicyTally& t) { return t.punished; });
+    perGame("  sacrifice worth", [](const PolicyTally& t) { return t.sacrificeWorth; });
+
+    text +=
+        "\nTithe against " + std::string(policyName(run.policies.front())) + ", paired by seed\n";
+    text += columnRow("  mean difference", tallies, [](const PolicyTally& t, std::size_t i) {
+        return i == 0 ? std::string("-") : format("%.2f", t.titheDifference.mean());
+    });
+    text += columnRow("  +/- 95%", tallies, [](const PolicyTally& t, std::size_t i) {
+        return i == 0 ? std::string("-") : halfWidth(t.titheDifference);
+    });
+    return text;
+}
+
+std::string byTables(const RunDescription& run, const PolicyTally& policy, AnswerPolicy name) {
+    const std::vector<ByRow> rows = byRows(run, policy);
+    int width = 10;
+    for (const ByRow& row : rows) {
+        width = std::max(width, static_cast<int>(row.label.size()) + 1);
+    }
+    const char* key = run.byProfession && run.byAlignment ? "profession and alignment"
+                      : run.byProfession                  ? "profession"
+                                                          : "alignment";
+    std::string text = format("\nBy %s, answers %s\n", key, std::string(policyName(name)).c_str());
+    text += format("%-*s%8s%8s%7s%7s%9s%8s%9s\n", width, "", "games", "Amulet%", "died%", "quit%",
+                   "answered", "ignored", "punished");
+    for (const ByRow& row : rows) {
+        const CellTally& t = row.tally;
+        text +=
+            format("%-*s%8llu%8.2f%7.2f%7.2f%9.2f%8.2f%9.2f\n", width, row.label.c_str(),
+                   static_cast<unsigned long long>(t.games()), percentOf(t.endings[0], t.games()),
+                   percentOf(t.endings[1], t.games()), percentOf(t.endings[2], t.games()),
+                   t.answered.mean(), t.ignored.mean(), t.punished.mean());
+    }
+    text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median", "mean tithe",
+                   "+/- 95%", "deepest", "turns");
+    for (const ByRow& row : rows) {
+        const CellTally& t = row.tally;
+        text += format("%-*s%11.2f%9d%11.2f%10s%8.2f%8.2f\n", width, row.label.c_str(),
+                       t.scores.moments().mean(), t.scores.percentile(0.5), t.tithes.mean(),
+                       halfWidth(t.tithes).c_str(), t.deepest.mean(), t.turns.mean());
+    }
+    return text;
+}
+}  // namespace
+
+std::string seedRangesText(const std::vector<SeedRange>& seeds) {
+    std::string text;
+    for (const SeedRange& range : seeds) {
+        text += text.empty() ? "" : ", ";
+        if (range.games >= (std::uint64_t{1} << 32)) {
+            text += "all seeds";
+        } else {
+            const auto last = static_cast<std::uint32_t>(range.first + range.games - 1);
+            text += format("%u-%u", range.first, last);
+        }
+    }
+    return text;
+}
+
+std::string cellLabel(int role, int alignment) {
+    std::string label;
+    if (role != 0) {
+        label = std::string(roleTable[static_cast<std::size_t>(role)].name);
+    }
+    if (alignment != 0) {
+        label += (label.empty() ? "" : " ") +
+                 std::string(alignmentTable[static_cast<std::size_t>(alignment)].name);
+    }
+    return label;
+}
+
+std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) {
+    std::vector<ByRow> rows;
+    if (policy.cells.empty()) {
+        return rows;
+    }
+    const int roles = run.byProfession ? kRoles : 1;
+    const int alignments = run.byAlignment ? kAlignments : 1;
+    for (int r = 1; r <= roles; ++r) {
+        for (int a = 1; a <= alignments; ++a) {
+            ByRow row;
+            row.role = run.byProfession ? r : 0;
+            row.alignment = run.byAlignment ? a : 0;
+            for (int cr = 1; cr <= kRoles; ++cr) {
+                for (int ca = 1; ca <= kAlignments; ++ca) {
+                    if ((row.role == 0 || row.role == cr) &&
+                        (row.alignment == 0 || row.alignment == ca)) {
+                        row.tally.merge(policy.cells[PolicyTally::cellOf(cr, ca)]);
+                    }
+                }
+            }
+            if (row.tally.games() > 0) {
+                row.label = cellLabel(row.role, row.alignment);
+                rows.push_back(std::move(row));
+            }
+        }
+    }
+    return rows;
+}
+
+std::string formatReport(const RunDescription& run, const RunTallies& tallies) {
+    std::string text = header(run, tallies) + "\n";
+    text += tallies.policies.size() == 1 ? singleReport(tallies.policies.front())
+                                         : columnsReport(run, tallies);
+    if (run.byAny()) {
+        for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
+            text += byTables(run, tallies.policies[i], run.policies[i]);
+        }
+    }
+    return text;
+}
+
+std::string formatTiming(const RunTallies& tallies, double seconds) {
     const double elapsed = std::max(seconds, 1e-9);
+    std::uint64_t games = 0;
+    long double turns = 0;
+    for (const PolicyTally& policy : tallies.policies) {
+        games += policy.games();
+        turns += static_cast<long double>(policy.turns.moments().sum());
+    }
     return format("\nTiming: %.2f s, %.0f games per second, %.0f turns per second\n", seconds,
-                  static_cast<double>(statistics.games) / elapsed,
-                  static_cast<double>(statistics.turns.sum()) / elapsed);
+                  static_cast<double>(games) / elapsed, static_cast<double>(turns) / elapsed);
 }
 
 }  // namespace quorb

@@ -7,10 +7,28 @@
 
 namespace quorb {
 
-/// The report of a run, byte for byte the same for the same options and statistics.
-std::string formatReport(const SimOptions& options, const RunStatistics& statistics);
+/// The report of a run, byte for byte the same for the same description and tallies: one
+/// policy's full report, or a column per policy; then the --by tables.
+std::string formatReport(const RunDescription& run, const RunTallies& tallies);
 
 /// The timing line, the one part of the output that depends on the machine.
-std::string formatTiming(const RunStatistics& statistics, double seconds);
+std::string formatTiming(const RunTallies& tallies, double seconds);
+
+/// The seeds as "1-1000, 5001-6000" ("all seeds" for a range of 2^32 or more).
+std::string seedRangesText(const std::vector<SeedRange>& seeds);
+
+/// The row label of a profession and alignment pair, 0 for either one left out of the table:
+/// "Knight", "Lawful", "Knight Lawful".
+std::string cellLabel(int role, int alignment);
+
+/// The --by rows: for each shown profession (or alignment, or pair) its label and games.
+struct ByRow {
+    std::string label;
+    int role = 0;       ///< 0 when rows are by alignment alone
+    int alignment = 0;  ///< 0 when rows are by profession alone
+    CellTally tally;
+};
+/// The rows of a policy's --by table, in table order, leaving out those without games.
+std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy);
 
 }  // namespace quorb

@@ -2,17 +2,41 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <vector>
 
 #include "headless.h"
 #include "statistics.h"
 
 namespace quorb {
 
-/// Plays games seeded start, start + 1, ... (modulo 2^32) on the given threads (at least
-/// one) and gathers them. The totals do not depend on the number of threads. While it runs,
-/// done counts the games finished so far.
-RunStatistics runGames(const GameSettings& settings, std::uint64_t games, std::uint32_t start,
-                       unsigned threads, std::atomic<std::uint64_t>& done);
+/// Takes the games of a run chunk by chunk as the threads finish them, in any order and from
+/// any thread.
+class ChunkSink {
+  public:
+    virtual ~ChunkSink() = default;
+    /// Games firstGame, firstGame + 1, ...; each game's results one per policy, in the run's
+    /// order. Returns false to stop the run.
+    virtual bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) = 0;
+};
+
+/// What to play: every policy on each of the seeds first, first + 1, ... (modulo 2^32).
+struct RunRequest {
+    GameSettings settings;  ///< settings.policy is not used
+    std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
+    bool cells = false;  ///< also tally each profession and alignment
+    std::uint64_t games = 0;
+    std::uint32_t firstSeed = 1;
+    unsigned threads = 1;  ///< at least one is used
+};
+
+/// Plays the run and gathers it. The tallies do not depend on the number of threads. While it
+/// runs, done counts the games finished so far (each policy's game counts). A sink, when
+/// given, gets every game; when it refuses one the run stops early, its tallies incomplete.
+RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
+                    ChunkSink* sink = nullptr);
+
+/// One policy's run, as runGames(RunRequest) with settings.policy alone.
+RunTallies runGames(const GameSettings& settings, std::uint64_t games, std::uint32_t start,
+                    unsigned threads, std::atomic<std::uint64_t>& done);
 
 }  // namespace quorb

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <string>
 
@@ -17,10 +19,10 @@
 namespace quorb {
 namespace {
 
-RunStatistics run(const GameSettings& settings, std::uint64_t games, std::uint32_t seed,
-                  unsigned threads) {
+RunTallies run(const GameSettings& settings, std::uint64_t games, std::uint32_t seed,
+               unsigned threads) {
     std::atomic<std::uint64_t> done{0};
-    RunStatistics statistics = runGames(settings, games, seed, threads, done);
+    RunTallies statistics = runGames(settings, games, seed, threads, done);
     EXPECT_EQ(done.load(), games);
     return statistics;
 }
@@ -29,10 +31,13 @@ TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
     for (const AnswerPolicy policy : {AnswerPolicy::patient, AnswerPolicy::random}) {
         SimOptions options;
         options.settings.policy = policy;
+        options.policies = {policy};
         options.seed = 4294967000U;  // runs past 2^32 - 1 and wraps to 0
-        const std::string one = formatReport(options, run(options.settings, 600, options.seed, 1));
+        options.games = 600;
+        const std::string one =
+            formatReport(options.description(), run(options.settings, 600, options.seed, 1));
         const std::string three =
-            formatReport(options, run(options.settings, 600, options.seed, 3));
+            formatReport(options.description(), run(options.settings, 600, options.seed, 3));
         EXPECT_EQ(one, three);
         EXPECT_NE(one.find("quorb-sim: 600 games from seed 4294967000, answers "),
                   std::string::npos)
@@ -41,18 +46,19 @@ TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
 }
 
 TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
-    RunStatistics statistics;
+    RunTallies statistics;
     const auto add = [&](GameResult::Ending ending, std::int32_t score, std::int32_t turns,
                          std::int32_t deepest) {
         GameResult result;
         result.ending = ending;
         result.score = score;
+        result.tithe = titheOf(score, ending);
         result.turns = turns;
         result.deepestLevel = deepest;
         result.answered = 2;
         result.ignored = 1;
         result.sacrificeWorth = 5;
-        statistics.add(result);
+        statistics.add(std::span(&result, 1));
     };
     add(GameResult::Ending::offered, 900, 3000, 65);
     add(GameResult::Ending::died, 10, 100, 3);
@@ -61,19 +67,21 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
     SimOptions options;
     options.settings.role = 'k';
     options.settings.policy = AnswerPolicy::help;
-    EXPECT_EQ(formatReport(options, statistics),
+    options.policies = {AnswerPolicy::help};
+    EXPECT_EQ(formatReport(options.description(), statistics),
               "quorb-sim: 4 games from seed 1, answers help\n"
               "  profession k, alignment picked per game, debug off\n"
               "\n"
-              "Ending               games    percent\n"
-              "  offered Amulet         1     25.00%\n"
-              "  died                   2     50.00%\n"
-              "  quit                   1     25.00%\n"
+              "Ending               games    percent  95% interval\n"
+              "  offered Amulet         1     25.00%   4.56-69.94%\n"
+              "  died                   2     50.00%  15.00-85.00%\n"
+              "  quit                   1     25.00%   4.56-69.94%\n"
               "\n"
-              "                      mean     median       90th        max\n"
-              "Score                240.0         20        900        900\n"
-              "Turns                900.0        200       3000       3000\n"
-              "Deepest level         21.0          4         65         65\n"
+              "                      mean   +/- 95%     median       90th        max\n"
+              "Score               240.00    431.27         20        900        900\n"
+              "Tithe                23.25     43.62          1         90         90\n"
+              "Turns               900.00   1374.31        200       3000       3000\n"
+              "Deepest level        21.00     29.02          4         65         65\n"
               "\n"
               "Per game: 2.00 answered, 1.00 ignored, 0.00 punished, 5.00 sacrifice worth\n"
               "\n"
@@ -93,6 +101,126 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
               "  61-65 #########################                          1\n");
     EXPECT_EQ(formatTiming(statistics, 2.0),
               "\nTiming: 2.00 s, 2 games per second, 1800 turns per second\n");
+}
+
+RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t games,
+                   std::uint32_t seed, bool cells, unsigned threads) {
+    RunRequest request;
+    request.policies = policies;
+    request.cells = cells;
+    request.games = games;
+    request.firstSeed = seed;
+    request.threads = threads;
+    std::atomic<std::uint64_t> done{0};
+    RunTallies tallies = runGames(request, done);
+    EXPECT_EQ(done.load(), games * policies.size());
+    return tallies;
+}
+
+TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
+    const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite};
+    constexpr std::uint64_t kGames = 40;
+    constexpr std::uint32_t kSeed = 100;
+    const RunTallies tallies = playAll(policies, kGames, kSeed, false, 3);
+
+    RunDescription run;
+    run.policies = policies;
+    run.seeds = {SeedRange{kSeed, kGames}};
+    const std::string report = formatReport(run, tallies);
+    for (std::size_t p = 1; p < policies.size(); ++p) {
+        // By hand: each seed's tithe under this policy less under help, then the textbook
+        // interval of their mean, 1.96 standard errors from the sample variance.
+        std::vector<double> differences;
+        for (std::uint32_t seed = kSeed; seed < kSeed + kGames; ++seed) {
+            GameSettings settings;
+            settings.policy = policies[p];
+            const double tithe = playHeadless(settings, seed).tithe;
+            settings.policy = AnswerPolicy::help;
+            differences.push_back(tithe - playHeadless(settings, seed).tithe);
+        }
+        double mean = 0;
+        for (const double d : differences) {
+            mean += d / kGames;
+        }
+        double squares = 0;
+        for (const double d : differences) {
+            squares += (d - mean) * (d - mean);
+        }
+        const double half = 1.959964 * std::sqrt(squares / (kGames - 1) / kGames);
+        ASSERT_GT(half, 0) << "the policies differ on some seeds";
+        EXPECT_NEAR(tallies.policies[p].titheDifference.mean(), mean, 1e-6);
+        EXPECT_NEAR(tallies.policies[p].titheDifference.halfWidth95(), half, half * 1e-6);
+
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "%12.2f", mean);
+        const std::size_t row = report.find("  mean difference");
+        ASSERT_NE(row, std::string::npos) << report;
+        EXPECT_EQ(report.substr(row + 18 + 12 * p, 12), figures) << report;
+        std::snprintf(figures, sizeof figures, "%12.2f", half);
+        const std::size_t halfRow = report.find("  +/- 95%", row);
+        EXPECT_EQ(report.substr(halfRow + 18 + 12 * p, 12), figures) << report;
+    }
+    EXPECT_NE(report.find("Tithe against help, paired by seed\n"), std::string::npos) << report;
+}
+
+TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
+    const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite,
+                                  AnswerPolicy::random, AnswerPolicy::patient};
+    const RunTallies tallies = playAll(policies, 300, 1, true, 4);
+    RunDescription run;
+    run.policies = policies;
+    run.seeds = {SeedRange{1, 300}};
+    for (const auto& [profession, alignment] :
+         {std::pair{true, false}, {false, true}, {true, true}}) {
+        run.byProfession = profession;
+        run.byAlignment = alignment;
+        const std::string report = formatReport(run, tallies);
+        std::size_t start = 0;
+        while (start < report.size()) {
+            const std::size_t end = report.find('\n', start);
+            EXPECT_LT(end - start, 80U) << report.substr(start, end - start);
+            start = end + 1;
+        }
+        for (const PolicyTally& policy : tallies.policies) {
+            std::uint64_t games = 0;
+            for (const ByRow& row : byRows(run, policy)) {
+                games += row.tally.games();
+                EXPECT_NE(report.find("\n" + row.label + " "), std::string::npos) << row.label;
+            }
+            EXPECT_EQ(games, 300U);
+        }
+    }
+    // Even a single game's intervals (20.65 to 100 percent) leave a blank between columns.
+    RunDescription oneGame;
+    oneGame.policies = policies;
+    oneGame.seeds = {SeedRange{1, 1}};
+    const std::string columns = formatReport(oneGame, playAll(policies, 1, 1, false, 1));
+    std::size_t start = columns.find("\n  95% interval");
+    ASSERT_NE(start, std::string::npos) << columns;
+    while (start != std::string::npos) {
+        const std::string row =
+            columns.substr(start + 1, columns.find('\n', start + 1) - start - 1);
+        for (std::size_t cell = 18; cell < row.size(); cell += 12) {
+            EXPECT_EQ(row[cell], ' ') << row;
+        }
+        start = columns.find("\n  95% interval", start + 1);
+    }
+
+    // A profession given on the command line has one row, of every game.
+    GameSettings knights;
+    knights.role = 'k';
+    RunRequest request;
+    request.settings = knights;
+    request.cells = true;
+    request.games = 30;
+    std::atomic<std::uint64_t> done{0};
+    RunDescription knightRun;
+    knightRun.settings = knights;
+    knightRun.byProfession = true;
+    const std::vector<ByRow> rows = byRows(knightRun, runGames(request, done).policies.front());
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].label, "Knight");
+    EXPECT_EQ(rows[0].tally.games(), 30U);
 }
 
 // Keys given by a policy, recorded so the same game can be replayed with them.
@@ -148,6 +276,19 @@ TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
         EXPECT_EQ(game.devotee.turn, headless.turns) << seed;
         EXPECT_EQ(game.deity.answered, headless.answered) << seed;
         EXPECT_EQ(game.deity.punished, headless.punished) << seed;
+        EXPECT_EQ(game.deity.role, headless.role) << seed;
+        // The tithe is the one the final reckoning shows.
+        const std::string shownText = shown.screen().text();
+        if (headless.ending == GameResult::Ending::quit) {
+            EXPECT_NE(shownText.find("quit, you get none of that."), std::string::npos) << seed;
+            EXPECT_EQ(headless.tithe, 0);
+        } else if (headless.tithe < 10'000'000) {  // larger ones show in exponent form
+            EXPECT_NE(shownText.find("Your tithe of that is " + std::to_string(headless.tithe) +
+                                     " points."),
+                      std::string::npos)
+                << seed << "\n"
+                << shownText;
+        }
 
         // ...and replayed by a player pressing those keys: the policy's own draws never
         // touched the game's generator.

@@ -1,66 +1,110 @@
 #include "statistics.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 
 namespace quorb {
 
 namespace {
-constexpr int kExactBits = 16;
-constexpr std::int64_t kExactLimit = std::int64_t{1} << kExactBits;
 constexpr int kStepBits = 9;  // 512 steps per power of two above the exact range
 constexpr std::size_t kSteps = std::size_t{1} << kStepBits;
-constexpr int kMaxExponent = 63;
-constexpr std::size_t kBuckets =
-    static_cast<std::size_t>(kExactLimit) + kSteps * (kMaxExponent - kExactBits + 1);
+constexpr int kValueBits = 31;  // values are 32-bit and counted from 0
+constexpr int kCellExactBits = 10;
+constexpr double kZ95 = 1.959963984540054;  // the normal quantile of 0.975
+constexpr float kTitheShare = 0.1F;
+
+long double wide(WideInt value) { return static_cast<long double>(value); }
 }  // namespace
 
-ValueHistogram::ValueHistogram() : buckets_(kBuckets, 0) {}
+void Moments::merge(const Moments& other) {
+    count_ += other.count_;
+    sum_ += other.sum_;
+    squares_ += other.squares_;
+}
 
-std::size_t ValueHistogram::bucketOf(std::int64_t value) {
-    if (value < kExactLimit) {
-        return static_cast<std::size_t>(std::max<std::int64_t>(value, 0));
+double Moments::mean() const {
+    return count_ == 0 ? 0.0 : static_cast<double>(wide(sum_) / static_cast<long double>(count_));
+}
+
+double Moments::halfWidth95() const {
+    if (count_ < 2) {
+        return std::nan("");
     }
-    const auto bits = static_cast<std::uint64_t>(value);
-    const int exponent = 63 - std::countl_zero(bits);  // kExactBits or more
+    const auto n = static_cast<long double>(count_);
+    const long double spread = wide(squares_) - wide(sum_) * wide(sum_) / n;
+    const long double variance = std::max(0.0L, spread / (n - 1));
+    return static_cast<double>(kZ95 * std::sqrt(variance / n));
+}
+
+Moments Moments::restored(std::uint64_t count, WideInt sum, WideInt squares) {
+    Moments moments;
+    moments.count_ = count;
+    moments.sum_ = sum;
+    moments.squares_ = squares;
+    return moments;
+}
+
+Interval proportionInterval95(std::uint64_t part, std::uint64_t whole) {
+    if (whole == 0) {
+        return {};
+    }
+    const auto n = static_cast<double>(whole);
+    const double p = static_cast<double>(part) / n;
+    const double z2 = kZ95 * kZ95;
+    const double denominator = 1 + z2 / n;
+    const double centre = (p + z2 / (2 * n)) / denominator;
+    const double half = kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / denominator;
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+ValueHistogram::ValueHistogram(int exactBits)
+    : exactBits_(exactBits),
+      buckets_(
+          (std::size_t{1} << exactBits) + kSteps * static_cast<std::size_t>(kValueBits - exactBits),
+          0) {}
+
+std::size_t ValueHistogram::bucketOf(std::int32_t value) const {
+    const std::size_t exact = std::size_t{1} << exactBits_;
+    if (value < 0) {
+        return 0;
+    }
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (bits < exact) {
+        return bits;
+    }
+    const int exponent = 31 - std::countl_zero(bits);  // exactBits_ or more
     const auto step = (bits >> (exponent - kStepBits)) & (kSteps - 1);
-    return static_cast<std::size_t>(kExactLimit) +
-           static_cast<std::size_t>(exponent - kExactBits) * kSteps + step;
+    return exact + static_cast<std::size_t>(exponent - exactBits_) * kSteps + step;
 }
 
-std::int64_t ValueHistogram::lowestOf(std::size_t bucket) {
-    if (bucket < static_cast<std::size_t>(kExactLimit)) {
-        return static_cast<std::int64_t>(bucket);
+std::int32_t ValueHistogram::lowestOf(std::size_t bucket) const {
+    const std::size_t exact = std::size_t{1} << exactBits_;
+    if (bucket < exact) {
+        return static_cast<std::int32_t>(bucket);
     }
-    const std::size_t above = bucket - static_cast<std::size_t>(kExactLimit);
-    const int exponent = static_cast<int>(above / kSteps) + kExactBits;
+    const std::size_t above = bucket - exact;
+    const int exponent = static_cast<int>(above / kSteps) + exactBits_;
     const std::uint64_t step = above % kSteps;
-    return static_cast<std::int64_t>(((kSteps + step) << (exponent - kStepBits)));
-}
-
-void ValueHistogram::add(std::int64_t value) {
-    ++buckets_[bucketOf(value)];
-    ++count_;
-    sum_ += value;
-    maximum_ = count_ == 1 ? value : std::max(maximum_, value);
+    return static_cast<std::int32_t>((kSteps + step) << (exponent - kStepBits));
 }
 
 void ValueHistogram::merge(const ValueHistogram& other) {
+    if (other.count() == 0) {
+        return;
+    }
     for (std::size_t i = 0; i < buckets_.size(); ++i) {
         buckets_[i] += other.buckets_[i];
     }
-    maximum_ = count_ == 0 ? other.maximum_ : std::max(maximum_, other.maximum_);
-    count_ += other.count_;
-    sum_ += other.sum_;
+    maximum_ = count() == 0 ? other.maximum_ : std::max(maximum_, other.maximum_);
+    moments_.merge(other.moments_);
 }
 
-std::int64_t ValueHistogram::percentile(double fraction) const {
-    if (count_ == 0) {
+std::int32_t ValueHistogram::percentile(double fraction) const {
+    if (count() == 0) {
         return 0;
     }
     const auto rank = std::max<std::uint64_t>(
-        1, static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(count_))));
+        1, static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(count()))));
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < buckets_.size(); ++i) {
         seen += buckets_[i];
@@ -71,7 +115,7 @@ std::int64_t ValueHistogram::percentile(double fraction) const {
     return maximum_;
 }
 
-std::uint64_t ValueHistogram::countBetween(std::int64_t lo, std::int64_t hi) const {
+std::uint64_t ValueHistogram::countBetween(std::int32_t lo, std::int32_t hi) const {
     std::uint64_t total = 0;
     for (std::size_t i = bucketOf(lo); i <= bucketOf(hi); ++i) {
         total += buckets_[i];
@@ -79,30 +123,139 @@ std::uint64_t ValueHistogram::countBetween(std::int64_t lo, std::int64_t hi) con
     return total;
 }
 
-void RunStatistics::add(const GameResult& result) {
-    ++games;
-    ++endings[static_cast<std::size_t>(result.ending)];
-    scores.add(result.score);
-    turns.add(result.turns);
-    deepest.add(result.deepestLevel);
-    answered += result.answered;
-    ignored += result.ignored;
-    punished += result.punished;
-    sacrificeWorth += result.sacrificeWorth;
+std::vector<ValueHistogram::Bucket> ValueHistogram::filledBuckets() const {
+    std::vector<Bucket> filled;
+    for (std::size_t i = 0; i < buckets_.size(); ++i) {
+        if (buckets_[i] != 0) {
+            const std::int32_t highest =
+                i + 1 < buckets_.size() ? lowestOf(i + 1) - 1 : std::int32_t{0x7fffffff};
+            filled.push_back({lowestOf(i), highest, buckets_[i]});
+        }
+    }
+    return filled;
 }
 
-void RunStatistics::merge(const RunStatistics& other) {
-    games += other.games;
+bool ValueHistogram::restoreBucket(std::int32_t lowest, std::uint64_t count) {
+    if (lowest < 0) {
+        return false;
+    }
+    const std::size_t bucket = bucketOf(lowest);
+    if (lowestOf(bucket) != lowest) {
+        return false;
+    }
+    buckets_[bucket] += count;
+    return true;
+}
+
+bool ValueHistogram::restoreTotals(const Moments& moments, std::int32_t maximum) {
+    std::uint64_t total = 0;
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < buckets_.size(); ++i) {
+        total += buckets_[i];
+        top = buckets_[i] != 0 ? i : top;
+    }
+    if (total != moments.count() || (total > 0 && bucketOf(maximum) != top) ||
+        (total == 0 && maximum != 0)) {
+        return false;
+    }
+    moments_ = moments;
+    maximum_ = maximum;
+    return true;
+}
+
+std::int32_t titheOf(std::int32_t score, GameResult::Ending ending) {
+    if (ending == GameResult::Ending::quit) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(
+        std::floor(static_cast<double>(score) * static_cast<double>(kTitheShare)));
+}
+
+CellTally::CellTally() : scores(kCellExactBits) {}
+
+void CellTally::add(const GameResult& result) {
+    ++endings[static_cast<std::size_t>(result.ending)];
+    scores.add(result.score);
+    tithes.add(result.tithe);
+    turns.add(result.turns);
+    deepest.add(result.deepestLevel);
+    answered.add(result.answered);
+    ignored.add(result.ignored);
+    punished.add(result.punished);
+}
+
+void CellTally::merge(const CellTally& other) {
     for (std::size_t i = 0; i < endings.size(); ++i) {
         endings[i] += other.endings[i];
     }
     scores.merge(other.scores);
+    tithes.merge(other.tithes);
     turns.merge(other.turns);
     deepest.merge(other.deepest);
-    answered += other.answered;
-    ignored += other.ignored;
-    punished += other.punished;
-    sacrificeWorth += other.sacrificeWorth;
+    answered.merge(other.answered);
+    ignored.merge(other.ignored);
+    punished.merge(other.punished);
+}
+
+PolicyTally::PolicyTally(bool withCells) {
+    if (withCells) {
+        cells.resize(std::size_t{kRoles} * kAlignments);
+    }
+}
+
+void PolicyTally::add(const GameResult& result, std::int64_t difference) {
+    ++endings[static_cast<std::size_t>(result.ending)];
+    scores.add(result.score);
+    tithes.add(result.tithe);
+    turns.add(result.turns);
+    deepest.add(result.deepestLevel);
+    answered.add(result.answered);
+    ignored.add(result.ignored);
+    punished.add(result.punished);
+    sacrificeWorth.add(result.sacrificeWorth);
+    titheDifference.add(difference);
+    const bool known = result.role >= 1 && result.role <= kRoles && result.alignment >= 1 &&
+                       result.alignment <= kAlignments;
+    if (!cells.empty() && known) {
+        cells[cellOf(result.role, result.alignment)].add(result);
+    }
+}
+
+void PolicyTally::merge(const PolicyTally& other) {
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        endings[i] += other.endings[i];
+    }
+    scores.merge(other.scores);
+    tithes.merge(other.tithes);
+    turns.merge(other.turns);
+    deepest.merge(other.deepest);
+    answered.merge(other.answered);
+    ignored.merge(other.ignored);
+    punished.merge(other.punished);
+    sacrificeWorth.merge(other.sacrificeWorth);
+    titheDifference.merge(other.titheDifference);
+    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
+        cells[i].merge(other.cells[i]);
+    }
+}
+
+RunTallies::RunTallies(std::size_t policyCount, bool withCells) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, policyCount); ++i) {
+        policies.emplace_back(withCells);
+    }
+}
+
+void RunTallies::add(std::span<const GameResult> seedResults) {
+    const std::int64_t first = seedResults.front().tithe;
+    for (std::size_t i = 0; i < policies.size() && i < seedResults.size(); ++i) {
+        policies[i].add(seedResults[i], std::int64_t{seedResults[i].tithe} - first);
+    }
+}
+
+void RunTallies::merge(const RunTallies& other) {
+    for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
+        policies[i].merge(other.policies[i]);
+    }
 }
 
 }  // namespace quorb

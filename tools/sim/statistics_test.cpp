@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 namespace quorb {
 namespace {
 
@@ -11,7 +14,7 @@ TEST(ValueHistogram, MedianAndNinetiethAreNearestRanks) {
         values.add(v * 10);
     }
     EXPECT_EQ(values.count(), 10U);
-    EXPECT_EQ(values.sum(), 550);
+    EXPECT_EQ(values.moments().sum(), 550);
     EXPECT_EQ(values.maximum(), 100);
     EXPECT_EQ(values.percentile(0.5), 50);
     EXPECT_EQ(values.percentile(0.9), 90);
@@ -46,7 +49,8 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     }
     left.merge(right);
     EXPECT_EQ(left.count(), all.count());
-    EXPECT_EQ(left.sum(), all.sum());
+    EXPECT_EQ(left.moments().sum(), all.moments().sum());
+    EXPECT_EQ(left.moments().squares(), all.moments().squares());
     EXPECT_EQ(left.maximum(), all.maximum());
     for (const double p : {0.1, 0.5, 0.9}) {
         EXPECT_EQ(left.percentile(p), all.percentile(p));
@@ -54,8 +58,8 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     EXPECT_EQ(left.countBetween(0, 500), all.countBetween(0, 500));
 }
 
-TEST(RunStatistics, CountsEndingsAndSumsTheTallies) {
-    RunStatistics statistics;
+TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
+    PolicyTally statistics;
     GameResult offered;
     offered.ending = GameResult::Ending::offered;
     offered.score = 5000;
@@ -66,18 +70,135 @@ TEST(RunStatistics, CountsEndingsAndSumsTheTallies) {
     died.deepestLevel = 2;
     died.ignored = 1;
     died.sacrificeWorth = 7;
-    statistics.add(offered);
-    statistics.add(died);
-    statistics.add(died);
-    EXPECT_EQ(statistics.games, 3U);
+    statistics.add(offered, 0);
+    statistics.add(died, 0);
+    statistics.add(died, 0);
+    EXPECT_EQ(statistics.games(), 3U);
     EXPECT_EQ(statistics.endings[0], 1U);
     EXPECT_EQ(statistics.endings[1], 2U);
     EXPECT_EQ(statistics.endings[2], 0U);
-    EXPECT_EQ(statistics.scores.sum(), 5020);
-    EXPECT_EQ(statistics.answered, 3);
-    EXPECT_EQ(statistics.ignored, 2);
-    EXPECT_EQ(statistics.sacrificeWorth, 14);
+    EXPECT_EQ(statistics.scores.moments().sum(), 5020);
+    EXPECT_EQ(statistics.answered.sum(), 3);
+    EXPECT_EQ(statistics.ignored.sum(), 2);
+    EXPECT_EQ(statistics.sacrificeWorth.sum(), 14);
     EXPECT_EQ(statistics.deepest.countBetween(61, 65), 1U);
+}
+
+}  // namespace
+}  // namespace quorb
+
+namespace quorb {
+namespace {
+
+TEST(Moments, MeanAndIntervalAreTheTextbookOnes) {
+    Moments moments;
+    for (const int value : {10, 20, 30, 40}) {
+        moments.add(value);
+    }
+    EXPECT_DOUBLE_EQ(moments.mean(), 25.0);
+    // Sample variance (225 + 25 + 25 + 225) / 3; the interval is 1.96 standard errors.
+    EXPECT_NEAR(moments.halfWidth95(), 1.959963984540054 * std::sqrt(500.0 / 3 / 4), 1e-9);
+
+    Moments one;
+    one.add(7);
+    EXPECT_TRUE(std::isnan(one.halfWidth95())) << "no interval from one value";
+    EXPECT_EQ(Moments().mean(), 0.0);
+
+    Moments same;
+    for (int i = 0; i < 5; ++i) {
+        same.add(-3);
+    }
+    EXPECT_EQ(same.halfWidth95(), 0.0) << "equal values have no spread";
+}
+
+TEST(Moments, HugeSumsStayExact) {
+    // Far past what 64 bits hold: 2^31 - 1 squared, four billion times.
+    constexpr std::int64_t kLargest = 0x7fffffff;
+    Moments part;
+    part.add(kLargest);
+    part.add(-kLargest);
+    Moments total;
+    for (int i = 0; i < 32; ++i) {
+        total.merge(total.count() == 0 ? part : total);  // doubles: 2^33 values in the end
+    }
+    EXPECT_EQ(total.count(), std::uint64_t{1} << 32);
+    EXPECT_TRUE(total.sum() == 0);
+    EXPECT_TRUE(total.squares() == static_cast<WideInt>(kLargest) * kLargest * (WideInt{1} << 32));
+    EXPECT_NEAR(total.halfWidth95(), 1.959963984540054 * kLargest / 65536.0, 1e-3);
+}
+
+TEST(ProportionInterval, WilsonScoreIntervals) {
+    struct Case {
+        std::uint64_t part;
+        std::uint64_t whole;
+        double low;
+        double high;
+    };
+    // Worked out apart from the program, from p, n and z = 1.959964.
+    const Case cases[] = {
+        {1, 4, 0.045587, 0.699358}, {50, 100, 0.403832, 0.596168},     {0, 10, 0.0, 0.277533},
+        {10, 10, 0.722467, 1.0},    {464, 100000, 0.004237, 0.005081},
+    };
+    for (const Case& c : cases) {
+        const Interval interval = proportionInterval95(c.part, c.whole);
+        EXPECT_NEAR(interval.low, c.low, 1e-6) << c.part << "/" << c.whole;
+        EXPECT_NEAR(interval.high, c.high, 1e-6) << c.part << "/" << c.whole;
+    }
+    EXPECT_EQ(proportionInterval95(0, 0).high, 0.0);
+}
+
+TEST(ValueHistogram, BucketsGoOutAndComeBackExactly) {
+    ValueHistogram values;
+    for (const std::int32_t v : {0, 3, 3, 65'535, 65'536, 1'000'000, 0x7fffffff}) {
+        values.add(v);
+    }
+    const auto filled = values.filledBuckets();
+    ASSERT_EQ(filled.size(), 6U);
+    EXPECT_EQ(filled[1].lowest, 3);
+    EXPECT_EQ(filled[1].highest, 3);
+    EXPECT_EQ(filled[1].count, 2U);
+    EXPECT_EQ(filled[3].lowest, 65'536);
+    EXPECT_EQ(filled[3].highest, 65'536 + 127) << "512 steps between 2^16 and 2^17";
+    EXPECT_EQ(filled[5].highest, 0x7fffffff);
+
+    ValueHistogram restored;
+    for (const auto& bucket : filled) {
+        ASSERT_TRUE(restored.restoreBucket(bucket.lowest, bucket.count));
+    }
+    EXPECT_FALSE(restored.restoreTotals(values.moments(), 17)) << "the maximum is in no bucket";
+    ASSERT_TRUE(restored.restoreTotals(values.moments(), values.maximum()));
+    EXPECT_EQ(restored.percentile(0.6), values.percentile(0.6));
+    EXPECT_FALSE(ValueHistogram().restoreBucket(65'537, 1)) << "no bucket starts there";
+    ValueHistogram wrongCount;
+    ASSERT_TRUE(wrongCount.restoreBucket(3, 1));
+    EXPECT_FALSE(wrongCount.restoreTotals(values.moments(), 3));
+}
+
+TEST(Tithe, ATenthInSinglePrecisionRoundedDownAndNoneAfterQuitting) {
+    EXPECT_EQ(titheOf(89, GameResult::Ending::died), 8);
+    EXPECT_EQ(titheOf(35999, GameResult::Ending::offered), 3599);
+    EXPECT_EQ(titheOf(123456789, GameResult::Ending::offered), 12345679)
+        << "0.1 held in single precision is a little over a tenth";
+    EXPECT_EQ(titheOf(5000, GameResult::Ending::quit), 0);
+}
+
+TEST(RunTallies, EachPolicyIsPairedWithTheFirstOnTheSameSeed) {
+    RunTallies tallies(2, true);
+    const auto game = [](std::int32_t tithe, std::int16_t role, std::int16_t alignment) {
+        GameResult result;
+        result.tithe = tithe;
+        result.role = role;
+        result.alignment = alignment;
+        return result;
+    };
+    for (const auto& [first, second] : {std::pair{100, 110}, {100, 120}, {5, 35}, {0, 40}}) {
+        const std::array<GameResult, 2> seed = {game(first, 5, 1), game(second, 5, 1)};
+        tallies.add(seed);
+    }
+    EXPECT_EQ(tallies.policies[0].titheDifference.sum(), 0);
+    EXPECT_DOUBLE_EQ(tallies.policies[1].titheDifference.mean(), 25.0);
+    EXPECT_EQ(tallies.policies[1].cells[PolicyTally::cellOf(5, 1)].games(), 4U);
+    EXPECT_EQ(tallies.policies[1].cells[PolicyTally::cellOf(5, 2)].games(), 0U);
 }
 
 }  // namespace

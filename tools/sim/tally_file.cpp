@@ -1,0 +1,588 @@
+#include "tally_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "data/alignments.h"
+#include "data/roles.h"
+#include "report.h"
+
+namespace quorb {
+
+namespace {
+constexpr std::string_view kMagic = "quorb-sim tallies 1";
+constexpr std::uint64_t kAllSeeds = std::uint64_t{1} << 32;
+
+// FNV-1a: enough to tell a damaged file, which is all it is for.
+std::uint64_t checksum(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::string wideText(WideInt value) {
+    __extension__ using Unsigned = unsigned __int128;
+    const bool negative = value < 0;
+    Unsigned magnitude =
+        negative ? Unsigned{0} - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return negative ? "-" + digits : digits;
+}
+
+std::optional<WideInt> wideNumber(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 38) {  // 38 digits stay below 2^127
+        return std::nullopt;
+    }
+    WideInt value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+template <typename Number>
+std::optional<Number> number(std::string_view text) {
+    Number value{};
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc{} || result.ptr != end ||
+        (text.front() == '-' && std::is_unsigned_v<Number>)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// ---- writing ----
+
+void putMoments(std::string& text, std::string_view name, const Moments& moments) {
+    text += "moments " + std::string(name) + " " + std::to_string(moments.count()) + " " +
+            wideText(moments.sum()) + " " + wideText(moments.squares()) + "\n";
+}
+
+void putHistogram(std::string& text, std::string_view name, const ValueHistogram& values) {
+    const auto filled = values.filledBuckets();
+    const Moments& moments = values.moments();
+    text += "histogram " + std::string(name) + " " + std::to_string(moments.count()) + " " +
+            wideText(moments.sum()) + " " + wideText(moments.squares()) + " " +
+            std::to_string(values.maximum()) + " " + std::to_string(filled.size()) + "\n";
+    for (const auto& bucket : filled) {
+        text += std::to_string(bucket.lowest) + " " + std::to_string(bucket.count) + "\n";
+    }
+}
+
+void putEndings(std::string& text, const std::array<std::uint64_t, 3>& endings) {
+    text += "endings " + std::to_string(endings[0]) + " " + std::to_string(endings[1]) + " " +
+            std::to_string(endings[2]) + "\n";
+}
+
+std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
+
+// ---- reading ----
+
+// The lines of a file, read one at a time, with the number of the line for messages.
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    std::vector<std::string_view> words() {
+        std::vector<std::string_view> words;
+        if (at_ >= text_.size()) {
+            return words;
+        }
+        const std::size_t end = text_.find('\n', at_);
+        std::string_view line = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        ++line_;
+        while (!line.empty()) {
+            const std::size_t blank = line.find(' ');
+            words.push_back(line.substr(0, blank));
+            line = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+        }
+        return words;
+    }
+    bool atEnd() const { return at_ >= text_.size(); }
+    int line() const { return line_; }
+    /// What is wrong with the line read last, or with an earlier one.
+    std::string fault(std::string_view what, int line = 0) const {
+        return "is damaged: line " + std::to_string(line == 0 ? line_ : line) + ": " +
+               std::string(what);
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int line_ = 1;  // the first line, read before, names the format
+};
+
+using Fault = std::optional<std::string>;
+
+Fault readMoments(Reader& reader, std::string_view name, Moments& moments) {
+    const auto words = reader.words();
+    if (words.size() != 5 || words[0] != "moments" || words[1] != name) {
+        return reader.fault("expected the moments of " + std::string(name));
+    }
+    const auto count = number<std::uint64_t>(words[2]);
+    const auto sum = wideNumber(words[3]);
+    const auto squares = wideNumber(words[4]);
+    if (!count || !sum || !squares || *squares < 0) {
+        return reader.fault("a number is not one");
+    }
+    moments = Moments::restored(*count, *sum, *squares);
+    return std::nullopt;
+}
+
+Fault readHistogram(Reader& reader, std::string_view name, ValueHistogram& values) {
+    const auto words = reader.words();
+    if (words.size() != 7 || words[0] != "histogram" || words[1] != name) {
+        return reader.fault("expected the histogram of " + std::string(name));
+    }
+    const auto count = number<std::uint64_t>(words[2]);
+    const auto sum = wideNumber(words[3]);
+    const auto squares = wideNumber(words[4]);
+    const auto maximum = number<std::int32_t>(words[5]);
+    const auto filled = number<std::uint64_t>(words[6]);
+    if (!count || !sum || !squares || !maximum || !filled || *squares < 0) {
+        return reader.fault("a number is not one");
+    }
+    std::int64_t previous = -1;
+    for (std::uint64_t i = 0; i < *filled; ++i) {
+        const auto bucket = reader.words();
+        if (bucket.size() != 2) {
+            return reader.fault("expected a bucket of " + std::string(name));
+        }
+        const auto lowest = number<std::int32_t>(bucket[0]);
+        const auto inBucket = number<std::uint64_t>(bucket[1]);
+        if (!lowest || !inBucket || *inBucket == 0 || *lowest <= previous ||
+            !values.restoreBucket(*lowest, *inBucket)) {
+            return reader.fault("not the next bucket of " + std::string(name));
+        }
+        previous = *lowest;
+    }
+    if (!values.restoreTotals(Moments::restored(*count, *sum, *squares), *maximum)) {
+        return reader.fault("the buckets of " + std::string(name) + " disagree with its totals");
+    }
+    return std::nullopt;
+}
+
+Fault readEndings(Reader& reader, std::array<std::uint64_t, 3>& endings) {
+    const auto words = reader.words();
+    if (words.size() != 4 || words[0] != "endings") {
+        return reader.fault("expected the endings");
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto count = number<std::uint64_t>(words[i + 1]);
+        if (!count) {
+            return reader.fault("a number is not one");
+        }
+        endings[i] = *count;
+    }
+    return std::nullopt;
+}
+
+// Every tally of a group counts each of its games once.
+bool sameCounts(std::uint64_t games, std::initializer_list<std::uint64_t> counts) {
+    return std::all_of(counts.begin(), counts.end(), [&](std::uint64_t c) { return c == games; });
+}
+
+Fault readCell(Reader& reader, CellTally& cell) {
+    const int start = reader.line();
+    Fault fault = readEndings(reader, cell.endings);
+    fault = fault ? fault : readHistogram(reader, "scores", cell.scores);
+    fault = fault ? fault : readMoments(reader, "tithes", cell.tithes);
+    fault = fault ? fault : readMoments(reader, "turns", cell.turns);
+    fault = fault ? fault : readMoments(reader, "deepest", cell.deepest);
+    fault = fault ? fault : readMoments(reader, "answered", cell.answered);
+    fault = fault ? fault : readMoments(reader, "ignored", cell.ignored);
+    fault = fault ? fault : readMoments(reader, "punished", cell.punished);
+    if (fault) {
+        return fault;
+    }
+    const std::uint64_t games = cell.games();
+    if (!sameCounts(games, {cell.endings[0] + cell.endings[1] + cell.endings[2],
+                            cell.tithes.count(), cell.turns.count(), cell.deepest.count(),
+                            cell.answered.count(), cell.ignored.count(), cell.punished.count()}) ||
+        games == 0) {
+        return reader.fault("the counts of a cell disagree", start);
+    }
+    return std::nullopt;
+}
+
+Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::uint64_t games) {
+    const auto named = reader.words();
+    if (named.size() != 2 || named[0] != "policy" || named[1] != policyName(policy)) {
+        return reader.fault("expected the policy " + std::string(policyName(policy)));
+    }
+    const int start = reader.line();
+    Fault fault = readEndings(reader, tally.endings);
+    fault = fault ? fault : readHistogram(reader, "scores", tally.scores);
+    fault = fault ? fault : readHistogram(reader, "tithes", tally.tithes);
+    fault = fault ? fault : readHistogram(reader, "turns", tally.turns);
+    fault = fault ? fault : readHistogram(reader, "deepest", tally.deepest);
+    fault = fault ? fault : readMoments(reader, "answered", tally.answered);
+    fault = fault ? fault : readMoments(reader, "ignored", tally.ignored);
+    fault = fault ? fault : readMoments(reader, "punished", tally.punished);
+    fault = fault ? fault : readMoments(reader, "sacrifice_worth", tally.sacrificeWorth);
+    fault = fault ? fault : readMoments(reader, "tithe_difference", tally.titheDifference);
+    if (fault) {
+        return fault;
+    }
+    if (!sameCounts(games,
+                    {tally.endings[0] + tally.endings[1] + tally.endings[2], tally.scores.count(),
+                     tally.tithes.count(), tally.turns.count(), tally.deepest.count(),
+                     tally.answered.count(), tally.ignored.count(), tally.punished.count(),
+                     tally.sacrificeWorth.count(), tally.titheDifference.count()})) {
+        return reader.fault(
+            "the counts of " + std::string(policyName(policy)) + " disagree with its seeds", start);
+    }
+    if (tally.cells.empty()) {
+        return std::nullopt;
+    }
+    const auto cellsLine = reader.words();
+    const auto filled = cellsLine.size() == 2 && cellsLine[0] == "cells"
+                            ? number<std::size_t>(cellsLine[1])
+                            : std::nullopt;
+    if (!filled || *filled > tally.cells.size()) {
+        return reader.fault("expected the number of cells");
+    }
+    std::uint64_t inCells = 0;
+    for (std::size_t i = 0; i < *filled; ++i) {
+        const auto cellLine = reader.words();
+        const int role =
+            cellLine.size() == 3 && cellLine[1].size() == 1 ? roleByLetter(cellLine[1].front()) : 0;
+        const int alignment = cellLine.size() == 3 && cellLine[2].size() == 1
+                                  ? alignmentByLetter(cellLine[2].front())
+                                  : 0;
+        if (cellLine.empty() || cellLine[0] != "cell" || role == 0 || alignment == 0) {
+            return reader.fault("expected a cell: a profession and an alignment letter");
+        }
+        CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
+        if (cell.games() != 0) {
+            return reader.fault("a cell comes twice");
+        }
+        if (Fault cellFault = readCell(reader, cell)) {
+            return cellFault;
+        }
+        inCells += cell.games();
+    }
+    if (inCells > games) {
+        return reader.fault("the cells hold more games than the policy");
+    }
+    return std::nullopt;
+}
+
+std::variant<SavedRun, std::string> readRun(Reader& reader) {
+    SavedRun saved;
+    RunDescription& run = saved.run;
+    auto line = reader.words();
+    if (line.size() != 2 || line[0] != "version") {
+        return reader.fault("expected the version");
+    }
+    saved.version = std::string(line[1]);
+    const auto letterLine = [&](std::string_view key, std::string_view letters,
+                                char& letter) -> Fault {
+        const auto words = reader.words();
+        if (words.size() != 2 || words[0] != key || words[1].size() != 1 ||
+            (words[1] != "-" && letters.find(words[1].front()) == std::string_view::npos)) {
+            return reader.fault("expected the " + std::string(key));
+        }
+        letter = words[1] == "-" ? '\0' : words[1].front();
+        return std::nullopt;
+    };
+    if (Fault fault = letterLine("profession", roleLetters, run.settings.role)) {
+        return *fault;
+    }
+    if (Fault fault = letterLine("alignment", alignmentLetters, run.settings.alignment)) {
+        return *fault;
+    }
+    line = reader.words();
+    if (line.size() != 2 || line[0] != "debug" || (line[1] != "on" && line[1] != "off")) {
+        return reader.fault("expected debug on or off");
+    }
+    run.settings.debug = line[1] == "on";
+    line = reader.words();
+    run.policies.clear();
+    if (line.size() == 2 && line[0] == "answers") {
+        std::string_view names = line[1];
+        while (!names.empty()) {
+            const std::size_t comma = names.find(',');
+            const auto policy = policyNamed(names.substr(0, comma));
+            if (!policy || std::find(run.policies.begin(), run.policies.end(), *policy) !=
+                               run.policies.end()) {
+                run.policies.clear();
+                break;
+            }
+            run.policies.push_back(*policy);
+            names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+        }
+    }
+    if (run.policies.empty()) {
+        return reader.fault("expected the answers");
+    }
+    run.settings.policy = run.policies.front();
+    line = reader.words();
+    if (line.size() != 2 || line[0] != "by" ||
+        (line[1] != "none" && line[1] != "profession" && line[1] != "alignment" &&
+         line[1] != "profession,alignment")) {
+        return reader.fault("expected the --by tables");
+    }
+    run.byProfession = line[1] == "profession" || line[1] == "profession,alignment";
+    run.byAlignment = line[1] == "alignment" || line[1] == "profession,alignment";
+
+    line = reader.words();
+    const auto ranges =
+        line.size() == 2 && line[0] == "seeds" ? number<std::size_t>(line[1]) : std::nullopt;
+    if (!ranges || *ranges == 0) {
+        return reader.fault("expected the number of seed ranges");
+    }
+    std::uint64_t games = 0;
+    for (std::size_t i = 0; i < *ranges; ++i) {
+        line = reader.words();
+        const auto first =
+            line.size() == 3 && line[0] == "range" ? number<std::uint32_t>(line[1]) : std::nullopt;
+        const auto count = line.size() == 3 ? number<std::uint64_t>(line[2]) : std::nullopt;
+        if (!first || !count || *count == 0) {
+            return reader.fault("expected a seed range: its first seed and its games");
+        }
+        const SeedRange range{*first, *count};
+        for (const SeedRange& earlier : run.seeds) {
+            if (seedsOverlap(earlier, range)) {
+                return reader.fault("its seed ranges overlap");
+            }
+        }
+        run.seeds.push_back(range);
+        games += *count;
+    }
+    saved.tallies = RunTallies(run.policies.size(), run.byAny());
+    for (std::size_t i = 0; i < run.policies.size(); ++i) {
+        if (Fault fault = readPolicy(reader, run.policies[i], saved.tallies.policies[i], games)) {
+            return *fault;
+        }
+    }
+    if (!reader.atEnd()) {
+        reader.words();
+        return reader.fault("more follows the last policy");
+    }
+    return saved;
+}
+
+// What the two runs were asked to do differently, as "answers help, not patient".
+std::string optionDifference(const RunDescription& a, const RunDescription& b) {
+    const auto letter = [](char c) {
+        return c == '\0' ? std::string("picked per game") : std::string(1, c);
+    };
+    const auto answers = [](const RunDescription& run) {
+        std::string names;
+        for (const AnswerPolicy policy : run.policies) {
+            names += (names.empty() ? "" : ",") + std::string(policyName(policy));
+        }
+        return names;
+    };
+    const auto by = [](const RunDescription& run) {
+        return std::string(run.byProfession && run.byAlignment ? "profession,alignment"
+                           : run.byProfession                  ? "profession"
+                           : run.byAlignment                   ? "alignment"
+                                                               : "none");
+    };
+    if (a.settings.role != b.settings.role) {
+        return "profession " + letter(a.settings.role) + ", not " + letter(b.settings.role);
+    }
+    if (a.settings.alignment != b.settings.alignment) {
+        return "alignment " + letter(a.settings.alignment) + ", not " +
+               letter(b.settings.alignment);
+    }
+    if (a.settings.debug != b.settings.debug) {
+        return std::string("debug ") + (a.settings.debug ? "on, not off" : "off, not on");
+    }
+    if (a.policies != b.policies) {
+        return "answers " + answers(a) + ", not " + answers(b);
+    }
+    return "--by " + by(a) + ", not " + by(b);
+}
+}  // namespace
+
+bool seedsOverlap(const SeedRange& a, const SeedRange& b) {
+    if (a.games >= kAllSeeds || b.games >= kAllSeeds) {
+        return a.games > 0 && b.games > 0;
+    }
+    const auto fromA = static_cast<std::uint32_t>(b.first - a.first);  // modulo 2^32
+    const auto fromB = static_cast<std::uint32_t>(a.first - b.first);
+    return fromA < a.games || fromB < b.games;
+}
+
+std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
+    const auto touches = [](const SeedRange& a, const SeedRange& b) {
+        return a.games < kAllSeeds && static_cast<std::uint32_t>(a.first + a.games) == b.first;
+    };
+    std::vector<SeedRange> joined;
+    for (const SeedRange& range : ranges) {
+        if (!joined.empty() && touches(joined.back(), range)) {
+            joined.back().games += range.games;
+        } else {
+            joined.push_back(range);
+        }
+    }
+    // A run past 2^32 - 1 goes on from 0: its two ends join across the wrap.
+    if (joined.size() > 1 && touches(joined.back(), joined.front())) {
+        joined.back().games += joined.front().games;
+        joined.erase(joined.begin());
+        std::rotate(joined.begin(), joined.end() - 1, joined.end());
+    }
+    return joined;
+}
+
+std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
+    std::string text = std::string(kMagic) + "\n";
+    text += "version " + std::string(versionNumber()) + "\n";
+    text += "profession " + letterText(run.settings.role) + "\n";
+    text += "alignment " + letterText(run.settings.alignment) + "\n";
+    text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
+    std::string answers;
+    for (const AnswerPolicy policy : run.policies) {
+        answers += (answers.empty() ? "" : ",") + std::string(policyName(policy));
+    }
+    text += "answers " + answers + "\n";
+    text += std::string("by ") +
+            (run.byProfession && run.byAlignment ? "profession,alignment"
+             : run.byProfession                  ? "profession"
+             : run.byAlignment                   ? "alignment"
+                                                 : "none") +
+            "\n";
+    text += "seeds " + std::to_string(run.seeds.size()) + "\n";
+    for (const SeedRange& range : run.seeds) {
+        text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
+    }
+    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
+        const PolicyTally& tally = tallies.policies[i];
+        text += "policy " + std::string(policyName(run.policies[i])) + "\n";
+        putEndings(text, tally.endings);
+        putHistogram(text, "scores", tally.scores);
+        putHistogram(text, "tithes", tally.tithes);
+        putHistogram(text, "turns", tally.turns);
+        putHistogram(text, "deepest", tally.deepest);
+        putMoments(text, "answered", tally.answered);
+        putMoments(text, "ignored", tally.ignored);
+        putMoments(text, "punished", tally.punished);
+        putMoments(text, "sacrifice_worth", tally.sacrificeWorth);
+        putMoments(text, "tithe_difference", tally.titheDifference);
+        if (tally.cells.empty()) {
+            continue;
+        }
+        const auto filled = std::count_if(tally.cells.begin(), tally.cells.end(),
+                                          [](const CellTally& c) { return c.games() > 0; });
+        text += "cells " + std::to_string(filled) + "\n";
+        for (int role = 1; role <= kRoles; ++role) {
+            for (int alignment = 1; alignment <= kAlignments; ++alignment) {
+                const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
+                if (cell.games() == 0) {
+                    continue;
+                }
+                text += std::string("cell ") + roleTable[static_cast<std::size_t>(role)].letter +
+                        " " + alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
+                putEndings(text, cell.endings);
+                putHistogram(text, "scores", cell.scores);
+                putMoments(text, "tithes", cell.tithes);
+                putMoments(text, "turns", cell.turns);
+                putMoments(text, "deepest", cell.deepest);
+                putMoments(text, "answered", cell.answered);
+                putMoments(text, "ignored", cell.ignored);
+                putMoments(text, "punished", cell.punished);
+            }
+        }
+    }
+    char end[40];
+    std::snprintf(end, sizeof end, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(text)));
+    return text + end;
+}
+
+std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
+    if (text.empty()) {
+        return std::string("is empty");
+    }
+    if (text.substr(0, kMagic.size() + 1) != std::string(kMagic) + "\n") {
+        return std::string("is not a quorb-sim tally file");
+    }
+    // The last line holds the checksum; a file cut anywhere lacks it.
+    const std::size_t lastStart =
+        text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string_view::npos;
+    const std::string_view last =
+        lastStart == std::string_view::npos ? text : text.substr(lastStart + 1);
+    if (text.back() != '\n' || last.size() != 21 || last.substr(0, 4) != "end ") {
+        return std::string("is truncated: it lacks its last line");
+    }
+    const std::string_view body = text.substr(0, lastStart + 1);
+    const auto stored = [&]() -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        const auto* first = last.data() + 4;
+        const auto result = std::from_chars(first, first + 16, value, 16);
+        return result.ec == std::errc{} && result.ptr == first + 16
+                   ? std::optional<std::uint64_t>(value)
+                   : std::nullopt;
+    }();
+    if (!stored || *stored != checksum(body)) {
+        return std::string("is damaged: its checksum does not match its contents");
+    }
+    Reader reader(body.substr(kMagic.size() + 1));
+    return readRun(reader);
+}
+
+std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun saved) {
+    if (!merged_) {
+        firstName_ = name;
+        for (const SeedRange& range : saved.run.seeds) {
+            owners_.emplace_back(range, name);
+        }
+        merged_ = std::move(saved);
+        return std::nullopt;
+    }
+    const std::string both = "cannot merge " + name + " with " + firstName_ + ": ";
+    if (saved.version != merged_->version) {
+        return both + "they were saved by quorb-sim " + saved.version + " and " + merged_->version;
+    }
+    if (!saved.run.sameOptions(merged_->run)) {
+        return both + "it was run with " + optionDifference(saved.run, merged_->run);
+    }
+    for (const SeedRange& range : saved.run.seeds) {
+        for (const auto& [earlier, owner] : owners_) {
+            if (seedsOverlap(range, earlier)) {
+                std::string refusal = "cannot merge ";
+                refusal.append(name).append(" with ").append(owner);
+                refusal.append(": their seeds overlap (").append(seedRangesText({range}));
+                refusal.append(" and ").append(seedRangesText({earlier})).append(")");
+                return refusal;
+            }
+        }
+    }
+    for (const SeedRange& range : saved.run.seeds) {
+        owners_.emplace_back(range, name);
+        merged_->run.seeds.push_back(range);
+    }
+    merged_->tallies.merge(saved.tallies);
+    return std::nullopt;
+}
+
+SavedRun ShardMerger::finish() {
+    SavedRun merged = std::move(*merged_);
+    merged.run.seeds = joinSeedRanges(std::move(merged.run.seeds));
+    return merged;
+}
+
+}  // namespace quorb

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "options.h"
+#include "statistics.h"
+
+namespace quorb {
+
+/// A run's exact tallies as saved by --save: its description, the version that made it.
+struct SavedRun {
+    std::string version;
+    RunDescription run;
+    RunTallies tallies;
+};
+
+/// The text of a tally file: lines of words, the run's options and seeds first, then each
+/// policy's endings, histograms and moments, then a last line "end" and a checksum of
+/// everything before it, so that a damaged or truncated file is known as one.
+std::string saveTallies(const RunDescription& run, const RunTallies& tallies);
+
+/// Reads a tally file whole, or says in a few words what is wrong with it.
+std::variant<SavedRun, std::string> loadTallies(std::string_view text);
+
+/// Merges tally files one at a time, so memory does not grow with their number.
+class ShardMerger {
+  public:
+    /// Adds a file's run; a one-line reason, naming the files, when it cannot be merged with
+    /// those before it (other options, another version, overlapping seeds).
+    std::optional<std::string> add(const std::string& name, SavedRun saved);
+    /// All the runs added, as one run over all their seeds. At least one must have been added.
+    SavedRun finish();
+
+  private:
+    std::optional<SavedRun> merged_;
+    std::string firstName_;
+    std::vector<std::pair<SeedRange, std::string>> owners_;  ///< each range and its file
+};
+
+/// Whether two stretches of seeds share a seed, modulo 2^32.
+bool seedsOverlap(const SeedRange& a, const SeedRange& b);
+
+/// Ranges in order with touching ones joined, as one run over them would have them.
+std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges);
+
+}  // namespace quorb
