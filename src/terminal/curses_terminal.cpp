@@ -21,6 +21,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_size.h"
+#include "terminal/terminal_type.h"
 #include "terminal/viewport.h"
 
 namespace quorb {
@@ -133,6 +134,10 @@ void CursesTerminal::beginScreen() {
         if (std::optional<std::string> problem = sizeProblem(*size)) {
             throw TerminalUnusable(*problem);
         }
+    }
+    // Asked first: newterm would leak what it had set up for a type it then does not find.
+    if (terminalAddressing(STDOUT_FILENO) == Addressing::unknown) {
+        throw TerminalUnusable(unknownTerminalMessage());
     }
     termios shellMode{};
     tcgetattr(STDOUT_FILENO, &shellMode);
