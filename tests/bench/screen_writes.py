@@ -67,7 +67,8 @@ def waiting_for_key(pid, calls):
     return calls[number] != "read" or int(fields[1], 16) == 0
 
 
-def bytes_read(pid):
+def read_calls(pid):
+    """How many read() calls pid has made so far, or None."""
     try:
         with open(f"/proc/{pid}/io") as f:
             for line in f:
@@ -125,12 +126,12 @@ def play(args, trace_path):
             game = traced_program(tracer.pid, args.program)
             continue
         # The last key must have been read before a wait counts as the next one.
-        reads = bytes_read(game)
+        reads = read_calls(game)
         if reads_at_last_key is not None and (reads is None or reads <= reads_at_last_key):
             continue
         if waiting_for_key(game, calls):
             key = args.keys[typed % len(args.keys)]
-            reads_at_last_key = bytes_read(game)
+            reads_at_last_key = read_calls(game)
             os.write(master, key.encode())
             typed += 1
     tracer.wait()
