@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "console/quit.h"
@@ -10,13 +11,15 @@
 #include "selection/command_line.h"
 #include "state/game.h"
 #include "state/random.h"
+#include "terminal/fd_output.h"
 #include "terminal/platform.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_size.h"
 
 namespace {
 
-constexpr int kTerminalUnusable = 1;
+// The terminal cannot be used, or standard output cannot be written.
+constexpr int kFailed = 1;
 constexpr int kBadSeed = 2;
 
 // Plays one game on the platform's keyboard and display; QuitProgram is a normal end.
@@ -50,25 +53,30 @@ int main(int argc, char** argv) {
         }
     }
     quorb::Platform platform;
-    int status = 0;
+    std::string problem;  // the one line for standard error, when the program failed
     try {
         play(platform, argc, argv, seed);
-    } catch (const quorb::TerminalTooSmall& problem) {
-        platform.close();
-        std::cerr << problem.what() << '\n';
-        status = kTerminalUnusable;
+    } catch (const quorb::TerminalUnusable& unusable) {
+        problem = unusable.what();
+    } catch (const quorb::OutputFailed& failed) {
+        problem = std::string("quorb: ") + failed.what();
     } catch (const std::exception& failure) {
-        platform.close();
-        std::cerr << "quorb: " << failure.what() << '\n';
-        status = EXIT_FAILURE;
+        problem = std::string("quorb: ") + failure.what();
     } catch (...) {
-        platform.close();
-        std::cerr << "quorb: unexpected failure\n";
-        status = EXIT_FAILURE;
+        problem = "quorb: unexpected failure";
     }
     platform.close();
+    // A signal outranks the failure it may have caused (a closed pipe's SIGPIPE).
     if (const int signal = quorb::terminatingSignal(); signal != 0) {
         quorb::endBySignal(signal);
     }
-    return status;
+    // Standard output is checked once more at the end: the last screen, the usage text.
+    if (const int error = platform.outputFailure(); error != 0 && problem.empty()) {
+        problem = std::string("quorb: ") + quorb::OutputFailed(error).what();
+    }
+    if (problem.empty()) {
+        return 0;
+    }
+    std::cerr << problem << '\n';
+    return kFailed;
 }

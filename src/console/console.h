@@ -26,6 +26,8 @@ class Console {
     void moveTo(int row, int column) { screen_.moveTo(row, column); }
     int row() const { return screen_.cursorRow(); }
     int column() const { return screen_.cursorColumn(); }
+    /// See Screen::markStatusRows.
+    void markStatusRows(int rows) { screen_.markStatusRows(rows); }
 
     /// Shows the screen, then waits for a key; throws QuitProgram at the end of input.
     Key readKey(std::string_view validKeys);

@@ -39,6 +39,7 @@ void Screen::endLine() {
 void Screen::scroll() {
     std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
     rows_.back().assign(kWidth, ' ');
+    statusRows_ = 0;
 }
 
 void Screen::clear() {
@@ -47,7 +48,10 @@ void Screen::clear() {
     }
     row_ = 1;
     column_ = 1;
+    statusRows_ = 0;
 }
+
+void Screen::markStatusRows(int rows) { statusRows_ = std::clamp(rows, 0, height_); }
 
 void Screen::moveTo(int row, int column) {
     row_ = std::clamp(row, 1, height_);

@@ -30,6 +30,11 @@ class Screen {
     void clear();
     /// Out-of-range positions are clamped to the screen.
     void moveTo(int row, int column);
+    /// Rows 1 to rows (clamped to the screen) now hold the status, to be kept in sight on
+    /// a terminal too short for the whole screen, until a scroll or a clear moves them away.
+    void markStatusRows(int rows);
+    /// How many rows from the top hold the status; 0 when none do.
+    int statusRows() const { return statusRows_; }
 
     /// Row r (1..height), all 80 cells.
     const std::string& row(int r) const { return rows_[static_cast<std::size_t>(r - 1)]; }
@@ -46,6 +51,7 @@ class Screen {
     int height_;
     int row_ = 1;
     int column_ = 1;
+    int statusRows_ = 0;
     std::vector<std::string> rows_;
 };
 

@@ -80,6 +80,21 @@ TEST(Screen, MoveToClampsToTheScreen) {
     EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
+TEST(Screen, StatusRowsStayMarkedUntilAScrollOrAClearMovesThemAway) {
+    Screen screen(4);
+    EXPECT_EQ(screen.statusRows(), 0);
+    screen.markStatusRows(3);
+    screen.moveTo(4, 1);
+    screen.write("text");  // writing below them keeps them
+    EXPECT_EQ(screen.statusRows(), 3);
+    screen.endLine();  // a scroll on the bottom row
+    EXPECT_EQ(screen.statusRows(), 0);
+    screen.markStatusRows(9);
+    EXPECT_EQ(screen.statusRows(), 4);
+    screen.clear();
+    EXPECT_EQ(screen.statusRows(), 0);
+}
+
 TEST(Screen, TooSmallAHeightIsRaisedToTheMinimum) {
     EXPECT_EQ(Screen(0).height(), Screen::kMinimumHeight);
 }

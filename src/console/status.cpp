@@ -69,6 +69,7 @@ void drawStatus(Game& game) {
     moveCursor(console, kRuleRow, 1);
     printText(console, std::string(kRowSpan, '-'));
     moveCursor(console, row, column);
+    console.markStatusRows(kRuleRow);
 }
 
 }  // namespace quorb

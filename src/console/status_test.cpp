@@ -23,6 +23,7 @@ TEST_F(StatusTest, BothRowsAndTheRuleReadToTheCharacter) {
     EXPECT_EQ(t.row(1), "Deity:   Crom Neutral :( sac:0 ans:0 ign:0 pun:0 minions:0(0)");
     EXPECT_EQ(t.row(2), "Devotee: human Barbarian Plunderess Dlvl:1 HP:15(15) T:1");
     EXPECT_EQ(t.screen().row(3), std::string(79, '-') + " ");
+    EXPECT_EQ(t.screen().statusRows(), 3);  // kept in sight on a short terminal
 }
 
 TEST_F(StatusTest, TheFaceFollowsTheMoodAtItsBoundaries) {

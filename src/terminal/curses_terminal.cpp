@@ -1,6 +1,9 @@
 #include "terminal/curses_terminal.h"
 
 #include <ncurses.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,12 +11,18 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
+#include "terminal/fd_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_size.h"
+#include "terminal/terminal_type.h"
+#include "terminal/viewport.h"
 
 namespace quorb {
 
@@ -43,9 +52,43 @@ std::optional<Key> namedKey(std::uint32_t code) {
     return std::nullopt;
 }
 
-void flushStandardOutput() {
-    std::cout.flush();
-    std::fflush(stdout);
+// A string capability of the current terminal; empty when it has none.
+std::string_view capability(const char* name) {
+    const char* value = tigetstr(name);
+    // tigetstr gives -1 for a name that is not a string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) {
+        return {};
+    }
+    return value;
+}
+
+// A capability as bytes to send, without its padding ("$<5>"), which only tputs acts on.
+std::string unpadded(std::string_view value) {
+    std::string bytes;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value.substr(i, 2) == "$<") {
+            const std::size_t end = value.find('>', i);
+            if (end != std::string_view::npos) {
+                i = end;
+                continue;
+            }
+        }
+        bytes += value[i];
+    }
+    return bytes;
+}
+
+std::string unknownTerminalMessage() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        return "quorb: TERM is not set, so the terminal cannot be driven";
+    }
+    std::string shown;
+    for (const char c : std::string_view(type)) {
+        const auto code = static_cast<unsigned char>(c);
+        shown += code >= 32 && code < 127 ? c : '?';
+    }
+    return "quorb: unknown terminal type \"" + shown + "\" (check TERM)";
 }
 
 }  // namespace
@@ -71,13 +114,14 @@ Key cursesKey(int status, std::uint32_t value) {
     return decoder.next().value_or(KeyDecoder::unknownKey());
 }
 
-CursesTerminal::CursesTerminal() : height_(modelHeight(terminalSize(STDOUT_FILENO))) {}
+CursesTerminal::CursesTerminal(std::ostream& plain)
+    : plain_(plain), height_(modelHeight(terminalSize(STDOUT_FILENO))) {}
 
 CursesTerminal::~CursesTerminal() { close(); }
 
 void CursesTerminal::writePlain(std::string_view text) {
     if (session_ == nullptr) {
-        std::cout << text;
+        plain_ << text;
     }
 }
 
@@ -85,33 +129,44 @@ void CursesTerminal::beginScreen() {
     if (session_ != nullptr) {
         return;
     }
-    flushStandardOutput();
+    plain_.flush();
     if (const std::optional<TerminalSize> size = terminalSize(STDOUT_FILENO)) {
         if (std::optional<std::string> problem = sizeProblem(*size)) {
-            throw TerminalTooSmall(*problem);
+            throw TerminalUnusable(*problem);
         }
     }
+    // Asked first: newterm would leak what it had set up for a type it then does not find.
+    if (terminalAddressing(STDOUT_FILENO) == Addressing::unknown) {
+        throw TerminalUnusable(unknownTerminalMessage());
+    }
+    termios shellMode{};
+    tcgetattr(STDOUT_FILENO, &shellMode);
+    openOutput();
     // Only the character type: number formats must stay those of the C locale.
     std::setlocale(LC_CTYPE, "");
     use_tioctl(TRUE);  // else an exported COLUMNS or LINES would win over the real size
-    session_ = newterm(nullptr, stdout, stdin);
+    session_ = newterm(nullptr, out_, stdin);
     if (session_ == nullptr) {
-        throw std::runtime_error("quorb: cannot drive this terminal (check TERM)");
+        closeOutput();
+        throw TerminalUnusable(unknownTerminalMessage());
     }
     set_term(session_);
     cbreak();  // not raw(): Ctrl-C and Ctrl-Z keep working
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
+    // The terminal's set-up goes out with the first screen.
+    pending_ = captured([] { keypad(stdscr, TRUE); });
+    nodelay(stdscr, TRUE);  // the wait for a key is ours, where signals are let in
     set_escdelay(kEscapeDelayMilliseconds);
     // Without an alternate screen the game's screen stays on the terminal by itself.
-    const char* leaveAlternate = tigetstr("rmcup");
-    // tigetstr gives -1 for a name that is not a string capability.
-    keepScreen_ =
-        leaveAlternate != nullptr && reinterpret_cast<std::intptr_t>(leaveAlternate) != -1;
+    keepScreen_ = !capability("rmcup").empty();
+    armCrashRestore(terminal_, shellMode,
+                    unpadded(capability("rmkx")) + unpadded(capability("cnorm")) +
+                        unpadded(capability("rmcup")),
+                    -1);
     if (std::optional<std::string> problem = sizeProblem(TerminalSize{LINES, COLS})) {
         close();
-        throw TerminalTooSmall(*problem);
+        throw TerminalUnusable(*problem);
     }
 }
 
@@ -126,15 +181,56 @@ void CursesTerminal::draw() {
     // erase, not clear: ncurses then sends only the cells that changed.
     erase();
     if (shown_) {
-        const int rows = std::min(shown_->height(), LINES);
+        const Viewport view = viewport(*shown_, LINES);
         const int columns = std::min(Screen::kWidth, COLS);
-        for (int r = 1; r <= rows; ++r) {
-            mvaddnstr(r - 1, 0, shown_->row(r).c_str(), columns);
+        for (int t = 1; t <= view.shown; ++t) {
+            mvaddnstr(t - 1, 0, shown_->row(view.modelRow(t)).c_str(), columns);
         }
-        move(std::clamp(shown_->cursorRow() - 1, 0, std::max(LINES - 1, 0)),
+        move(std::clamp(view.terminalRow(shown_->cursorRow()) - 1, 0, std::max(LINES - 1, 0)),
              std::clamp(shown_->cursorColumn() - 1, 0, std::max(COLS - 1, 0)));
     }
-    refresh();
+    refreshInOneWrite();
+}
+
+// ncurses flushes its buffer at every cursor move, a write() a row. While it refreshes, its
+// descriptor is pointed at a memory file instead, and what it wrote goes out in one write().
+void CursesTerminal::refreshInOneWrite() {
+    std::string bytes = std::move(pending_);
+    pending_.clear();
+    bytes += captured([] { refresh(); });
+    if (const int error = writeAll(terminal_, bytes); error != 0) {
+        failure_ = error;
+        throw OutputFailed(error);
+    }
+}
+
+std::string CursesTerminal::captured(const std::function<void()>& output) {
+    if (capture_ < 0) {
+        output();
+        return {};
+    }
+    // ncurses' own handlers for these would write to the terminal meanwhile: they wait.
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGWINCH);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    const int cursesFd = fileno(out_);
+    dup2(capture_, cursesFd);
+    output();
+    dup2(terminal_, cursesFd);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+
+    const off_t size = lseek(capture_, 0, SEEK_CUR);
+    std::string bytes(static_cast<std::size_t>(std::max<off_t>(size, 0)), '\0');
+    const ssize_t got = pread(capture_, bytes.data(), bytes.size(), 0);
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (ftruncate(capture_, 0) != 0 || lseek(capture_, 0, SEEK_SET) != 0) {
+        ::close(capture_);  // no second use of a capture that cannot be emptied
+        capture_ = -1;
+    }
+    return bytes;
 }
 
 std::optional<Key> CursesTerminal::nextKey(std::string_view /*validKeys*/) {
@@ -146,20 +242,51 @@ std::optional<Key> CursesTerminal::nextKey(std::string_view /*validKeys*/) {
             return std::nullopt;
         }
         wint_t value = 0;
-        errno = 0;
-        const int status = get_wch(&value);
-        if (status == ERR) {
-            // Interrupted by a signal: look at it again; anything else is the end of input.
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
+        const int status = get_wch(&value);  // never waits: nodelay
         if (status == KEY_CODE_YES && value == KEY_RESIZE) {
             draw();
             continue;
         }
-        return cursesKey(status, static_cast<std::uint32_t>(value));
+        if (status != ERR) {
+            return cursesKey(status, static_cast<std::uint32_t>(value));
+        }
+        if (inputEnded_) {
+            return std::nullopt;  // the terminal hung up and every key before it was read
+        }
+        if (waitForInput(STDIN_FILENO, -1) == InputWait::ended) {
+            inputEnded_ = true;
+        }
+    }
+}
+
+void CursesTerminal::openOutput() {
+    // ncurses gets a descriptor of its own, so that it can be pointed elsewhere for a while.
+    terminal_ = dup(STDOUT_FILENO);
+    const int cursesFd = terminal_ < 0 ? -1 : dup(STDOUT_FILENO);
+    out_ = cursesFd < 0 ? nullptr : fdopen(cursesFd, "w");
+    if (out_ == nullptr) {
+        const int error = errno;
+        if (cursesFd >= 0) {
+            ::close(cursesFd);
+        }
+        closeOutput();
+        throw std::runtime_error(std::string("cannot open the terminal: ") + std::strerror(error));
+    }
+    // Without a memory file the screens are drawn as ncurses writes them.
+    capture_ = memfd_create("quorb-screen", MFD_CLOEXEC);
+}
+
+void CursesTerminal::closeOutput() {
+    disarmCrashRestore();
+    if (out_ != nullptr) {
+        std::fclose(out_);
+        out_ = nullptr;
+    }
+    for (int* fd : {&capture_, &terminal_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
     }
 }
 
@@ -170,13 +297,16 @@ void CursesTerminal::close() {
     endwin();
     delscreen(session_);
     session_ = nullptr;
+    closeOutput();
+    // Keys typed after the last one the game read were meant for the game, not the shell.
+    tcflush(STDIN_FILENO, TCIFLUSH);
     if (keepScreen_ && shown_) {
         const std::string text = shown_->text();
         if (!text.empty()) {
-            std::cout << text << '\n';
+            plain_ << text << '\n';
         }
     }
-    flushStandardOutput();
+    plain_.flush();
 }
 
 }  // namespace quorb

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "console/display.h"
@@ -18,12 +22,14 @@ namespace quorb {
 Key cursesKey(int status, std::uint32_t value);
 
 /// The full-screen game on a real terminal, for when standard input and output both are
-/// one. Text before the first clear-screen goes to standard output as plain lines; from
-/// there on ncurses draws the screen model in the terminal's top-left corner, at every
-/// present and whenever the terminal is resized; keys are read raw, without echo.
+/// one. Text before the first clear-screen goes to `plain` as lines; from there on ncurses
+/// draws the screen model at every present and whenever the terminal is resized, each
+/// screen in one write(); keys are read raw, without echo. A terminal with fewer rows than
+/// the model shows the part given by viewport().
 class CursesTerminal : public KeySource, public Display {
   public:
-    CursesTerminal();
+    /// plain: standard output as a stream, for the lines before and the screen after.
+    explicit CursesTerminal(std::ostream& plain);
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -32,22 +38,39 @@ class CursesTerminal : public KeySource, public Display {
     int height() const { return height_; }
 
     void writePlain(std::string_view text) override;
-    /// Starts ncurses; throws TerminalTooSmall on a terminal smaller than kMinimumSize.
+    /// Starts ncurses; throws TerminalUnusable on a terminal smaller than kMinimumSize or
+    /// of a type that is not known.
     void beginScreen() override;
+    /// Throws OutputFailed when the terminal cannot be written.
     void present(const Screen& screen) override;
     /// The next key; nothing at the end of input or when an ending signal was noted.
     std::optional<Key> nextKey(std::string_view validKeys) override;
 
-    /// Ends full-screen mode, leaving the terminal as it was found, and writes the last
-    /// screen shown to standard output so that it stays readable. Harmless when repeated.
+    /// Ends full-screen mode, leaving the terminal as it was found with no key typed ahead
+    /// left for the shell, and writes the last screen shown to `plain` so that it stays
+    /// readable. Harmless when repeated.
     void close();
+    /// The errno of a failed write to the terminal, or 0.
+    int outputFailure() const { return failure_; }
 
   private:
     void draw();
+    void refreshInOneWrite();
+    /// Runs output with ncurses' descriptor pointed at the capture; what it wrote.
+    std::string captured(const std::function<void()>& output);
+    void openOutput();
+    void closeOutput();
 
+    std::ostream& plain_;
     int height_;
     ::screen* session_ = nullptr;
+    int terminal_ = -1;         // the terminal, for the screens and a crash's restore
+    std::FILE* out_ = nullptr;  // what ncurses writes to: the terminal, or the capture
+    int capture_ = -1;          // a memory file that gathers one refresh's bytes
+    std::string pending_;       // captured bytes that go out with the next screen
     bool keepScreen_ = false;
+    bool inputEnded_ = false;
+    int failure_ = 0;
     std::optional<Screen> shown_;
 };
 

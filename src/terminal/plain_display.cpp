@@ -1,6 +1,9 @@
 #include "terminal/plain_display.h"
 
+#include <cerrno>
+
 #include "console/screen.h"
+#include "terminal/fd_output.h"
 
 namespace quorb {
 
@@ -28,7 +31,11 @@ void PlainDisplay::present(const Screen& screen) {
         lastWritten_ = std::move(text);
     }
     // Flushed before every key wait, so whoever reads the output sees the question.
+    errno = 0;
     out_.flush();
+    if (!out_) {
+        throw OutputFailed(errno);
+    }
 }
 
 }  // namespace quorb

@@ -1,12 +1,18 @@
 #include "terminal/plain_display.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ostream>
 #include <sstream>
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_keys.h"
+#include "terminal/fd_output.h"
 
 namespace quorb {
 namespace {
@@ -48,6 +54,26 @@ TEST(PlainDisplay, AFirstScreenIsWrittenEvenWhenBlank) {
     display.present(Screen(25));
     display.present(Screen(25));
     EXPECT_EQ(out.str(), "\f\n");
+}
+
+TEST(PlainDisplay, AScreenThatCannotBeWrittenStopsTheGame) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    FdOutput buffer(full);
+    std::ostream out(&buffer);
+    PlainDisplay display(out);
+    display.beginScreen();
+    Screen screen(25);
+    screen.write("Title");
+    try {
+        display.present(screen);
+        ADD_FAILURE() << "the failed write went unnoticed";
+    } catch (const OutputFailed& failed) {
+        EXPECT_EQ(failed.error(), ENOSPC);
+    }
+    close(full);
 }
 
 }  // namespace

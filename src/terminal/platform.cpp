@@ -2,27 +2,33 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include "console/screen.h"
 #include "terminal/curses_terminal.h"
 #include "terminal/plain_display.h"
 #include "terminal/stream_keys.h"
+#include "terminal/terminal_type.h"
 
 namespace quorb {
 
 namespace {
-bool bothTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
-// Ctrl-Z on a raw terminal that ncurses does not look after is ours to handle.
-bool rawTerminalInput() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1; }
+// A terminal type unknown to the database takes the full-screen way too, which then says so.
+bool drawsFullScreen() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
+           terminalAddressing(STDOUT_FILENO) != Addressing::none;
+}
 }  // namespace
 
-Platform::Platform() : signals_(rawTerminalInput()) {
-    if (bothTerminals()) {
-        curses_ = std::make_unique<CursesTerminal>();
+// Ctrl-Z on a raw terminal that ncurses does not look after is ours to handle.
+Platform::Platform()
+    : drawsFullScreen_(drawsFullScreen()),
+      outputBuffer_(STDOUT_FILENO),
+      output_(&outputBuffer_),
+      signals_(isatty(STDIN_FILENO) == 1 && !drawsFullScreen_) {
+    if (drawsFullScreen_) {
+        curses_ = std::make_unique<CursesTerminal>(output_);
     } else {
         stream_ = std::make_unique<StreamKeys>(STDIN_FILENO);
-        plain_ = std::make_unique<PlainDisplay>(std::cout);
+        plain_ = std::make_unique<PlainDisplay>(output_);
     }
 }
 
@@ -49,9 +55,17 @@ void Platform::close() {
         curses_->close();
     }
     if (stream_) {
-        stream_->restore();
+        stream_->close();
     }
-    std::cout.flush();
+    output_.flush();
+    signals_.admitHeld();
+}
+
+int Platform::outputFailure() const {
+    if (outputBuffer_.failure() != 0) {
+        return outputBuffer_.failure();
+    }
+    return curses_ ? curses_->outputFailure() : 0;
 }
 
 }  // namespace quorb

@@ -1,6 +1,5 @@
 #include "terminal/stream_keys.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,7 @@ namespace quorb {
 
 StreamKeys::StreamKeys(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
 
-StreamKeys::~StreamKeys() { restore(); }
+StreamKeys::~StreamKeys() { close(); }
 
 void StreamKeys::enterKeyMode() {
     if (!terminal_ || keyMode_ || tcgetattr(fd_, &saved_) != 0) {
@@ -21,36 +20,49 @@ void StreamKeys::enterKeyMode() {
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // ISIG stays: Ctrl-C interrupts
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
+    armCrashRestore(fd_, saved_, "", -1);
     if (tcsetattr(fd_, TCSADRAIN, &keys) == 0) {
         keyMode_ = true;
+        used_ = true;
+    } else {
+        disarmCrashRestore();
     }
 }
 
 void StreamKeys::restore() {
     if (keyMode_) {
         tcsetattr(fd_, TCSADRAIN, &saved_);
+        disarmCrashRestore();
         keyMode_ = false;
     }
 }
 
+void StreamKeys::close() {
+    restore();
+    if (used_) {
+        tcflush(fd_, TCIFLUSH);
+        used_ = false;
+    }
+}
+
 void StreamKeys::readMore() {
-    if (terminal_ && decoder_.pending()) {
-        pollfd wanted{fd_, POLLIN, 0};
-        const int ready = poll(&wanted, 1, kEscapeDelayMilliseconds);
-        if (ready == 0) {
+    const bool escapeDelay = terminal_ && decoder_.pending();
+    switch (waitForInput(fd_, escapeDelay ? kEscapeDelayMilliseconds : -1)) {
+        case InputWait::timedOut:
             decoder_.expire();
             return;
-        }
-        if (ready < 0 && errno == EINTR) {
+        case InputWait::interrupted:
             return;  // the caller looks at the signal
-        }
+        case InputWait::ready:
+        case InputWait::ended:
+            break;
     }
     // One byte at a time, so that input after the last key used is left for others.
     char byte = 0;
     const ssize_t got = read(fd_, &byte, 1);
     if (got == 1) {
         decoder_.feed(std::string_view(&byte, 1));
-    } else if (got == 0 || errno != EINTR) {
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
         decoder_.finish();
     }
 }

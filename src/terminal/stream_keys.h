@@ -11,10 +11,11 @@
 namespace quorb {
 
 /// Keys read byte by byte from a file descriptor and decoded by a KeyDecoder: standard
-/// input when it is a pipe or a file, or a terminal the game does not draw on. The end of
-/// input (or a read error) ends the keys for good; a noted ending signal ends them at once.
-/// On a terminal it switches to single keys without echo from the first read until
-/// restore(), takes a lone Escape after a short delay, and handles Ctrl-Z itself.
+/// input when it is a pipe or a file, or a terminal the game does not draw on. It waits for
+/// input even where the descriptor was left non-blocking. The end of input (or a read error)
+/// ends the keys for good; a noted ending signal ends them at once. On a terminal it
+/// switches to single keys without echo from the first read until restore(), takes a lone
+/// Escape after a short delay, and handles Ctrl-Z itself.
 class StreamKeys : public KeySource {
   public:
     /// How long a cut-off escape sequence from a terminal waits for the rest of it.
@@ -28,6 +29,9 @@ class StreamKeys : public KeySource {
     std::optional<Key> nextKey(std::string_view validKeys) override;
     /// Puts a terminal back in the mode it was found in; harmless when nothing was changed.
     void restore();
+    /// restore(), and on a terminal that keys were read from, discards the keys typed
+    /// after the last one read, so that they do not reach the shell.
+    void close();
     bool onTerminal() const { return terminal_; }
 
   private:
@@ -38,6 +42,7 @@ class StreamKeys : public KeySource {
     int fd_;
     bool terminal_;
     bool keyMode_ = false;
+    bool used_ = false;
     termios saved_{};
     KeyDecoder decoder_;
 };

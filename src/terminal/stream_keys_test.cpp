@@ -1,8 +1,10 @@
 #include "terminal/stream_keys.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "support/late_byte.h"
 #include "terminal/signals.h"
 
 namespace quorb {
@@ -55,9 +58,35 @@ TEST(StreamKeys, LeavesTheBytesAfterTheLastKeyInThePipe) {
     pipe.write("ab");
     StreamKeys keys(pipe.fds[0]);
     EXPECT_EQ(keys.nextKey(""), Key("a"));
+    keys.close();  // a pipe's bytes are no typeahead of ours to discard
     char rest = 0;
     EXPECT_EQ(read(pipe.fds[0], &rest, 1), 1);
     EXPECT_EQ(rest, 'b');
+}
+
+TEST(StreamKeys, WaitsForInputOnADescriptorLeftNonBlocking) {
+    Pipe pipe;
+    ASSERT_EQ(fcntl(pipe.fds[0], F_SETFL, O_NONBLOCK), 0);
+    pipe.write("y");
+    StreamKeys keys(pipe.fds[0]);
+    EXPECT_EQ(keys.nextKey(""), Key("y"));
+    // The pipe is empty now: a read would give EAGAIN, which is no end of input.
+    const testing::LateByte late(pipe.fds[1], std::chrono::milliseconds(100));
+    EXPECT_EQ(keys.nextKey(""), Key("z"));
+}
+
+TEST(StreamKeys, AnEndingSignalJustBeforeTheWaitEndsItAtOnce) {
+    Pipe pipe;
+    StreamKeys keys(pipe.fds[0]);
+    SignalGuard guard(false);
+    // Held back, it is as if it came between the look at the flag and the wait.
+    raise(SIGTERM);
+    {
+        const testing::LateByte safetyNet(pipe.fds[1]);
+        EXPECT_EQ(keys.nextKey(""), std::nullopt);
+    }
+    EXPECT_EQ(terminatingSignal(), SIGTERM);
+    clearSignals();
 }
 
 TEST(StreamKeys, AnEndingSignalEndsTheKeysEvenDuringABlockedRead) {
@@ -133,6 +162,24 @@ TEST(StreamKeys, OnATerminalReadsSingleKeysWithoutEchoAndRestoresTheMode) {
         EXPECT_EQ(keys.nextKey(""), Key("n"));
     }
     EXPECT_TRUE(sameMode(terminal.mode(), before));
+}
+
+TEST(StreamKeys, ClosingDiscardsWhatWasTypedAfterTheLastKeyRead) {
+    PseudoTerminal terminal;
+    StreamKeys keys(terminal.slave);
+    terminal.type("q");
+    EXPECT_EQ(keys.nextKey(""), Key("q"));
+    terminal.type("echo hi\r");
+    // The terminal passes typed bytes on by itself: wait until all of them are there.
+    int waiting = 0;
+    for (int tries = 0; tries < 500 && waiting < 8; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(ioctl(terminal.slave, FIONREAD, &waiting), 0);
+    }
+    ASSERT_EQ(waiting, 8);
+    keys.close();
+    ASSERT_EQ(ioctl(terminal.slave, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0);  // nothing left for the shell to run
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ int modelHeight(std::optional<TerminalSize> size);
 /// The size of the terminal open on fd; nothing when fd is not one or reports no size.
 std::optional<TerminalSize> terminalSize(int fd);
 
-/// Thrown when the full-screen game is to start on a terminal too small for it.
-class TerminalTooSmall : public std::runtime_error {
+/// Thrown when the full-screen game is to start on a terminal it cannot use (too small for
+/// it, or of a type the terminal database does not know); what() is the whole message.
+class TerminalUnusable : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };

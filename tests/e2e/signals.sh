@@ -1,19 +1,35 @@
-# SIGTERM and SIGHUP restore the terminal and end the program by that signal; Ctrl-Z
-# suspends it with the terminal restored, and fg brings its screen back.
+# SIGTERM, SIGHUP and the other signals that end a process restore the terminal, leave the
+# last screen readable and end the program by that signal; a crash signal restores the
+# terminal's modes before it takes its course; Ctrl-Z suspends the program with the terminal
+# restored, and fg brings its screen back.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-for signal in TERM HUP; do
+for signal in TERM HUP USR1 ALRM; do
     start_pane 80 25 'started "$QUORB"'
     wait_for_text "$question"
     pid=$(program_pid)
     kill -s "$signal" "$pid"
-    case $signal in TERM) expected=143 ;; HUP) expected=129 ;; esac
+    case $signal in TERM) expected=143 ;; HUP) expected=129 ;; USR1) expected=138 ;;
+        ALRM) expected=142 ;; esac
     expect_end $expected
     expect_row 5 "$question"
     tmux -L "$E2E_SOCKET" kill-server
     rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
 done
+
+# SIGABRT, as abort() sends it (a sanitizer build reports SIGSEGV itself instead).
+start_pane 80 25 'ulimit -c 0; started "$QUORB"'
+wait_for_text "$question"
+keys n
+wait_for_text "$role_menu"
+kill -s ABRT "$(program_pid)"
+expect_end 134
+modes=$(tmux -L "$E2E_SOCKET" display -p '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
+[ "$modes" = "0 0 0" ] || fail "alternate screen, cursor keys, keypad still on: $modes"
+pane_has "$role_menu" && fail "the crash left the game's screen up"
+tmux -L "$E2E_SOCKET" kill-server
+rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
 
 # Suspending needs job control, so that the stopped program's group is not orphaned: the
 # pane's shell takes it, records the terminal mode while the program is stopped, and brings
