@@ -64,6 +64,7 @@ void setUpGame(Game& game, const CommandWords& words) {
 void runGame(Game& game, const CommandWords& words) {
     setUpGame(game, words);
     createDevotee(game, game.deity.role, game.deity.alignment, game.selection.debugOption);
+    game.stage = Stage::introduction;
     clearScreen(game.console);
     showIntroduction(game);
     clearScreen(game.console);

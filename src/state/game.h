@@ -13,6 +13,14 @@ class Console;
 /// Turns remembered per dungeon level, indexed 0..65; entry 0 is never used.
 using LevelTurns = std::array<std::int16_t, 66>;
 
+/// Where a game stands, for whatever watches it play (a policy at the keys, a recorder).
+enum class Stage : std::uint8_t {
+    selection,     ///< the command line, the title screen and the menus
+    introduction,  ///< the Devotee is created and introduced
+    quest,         ///< the turns
+    reckoning,     ///< the quest is over: how it ended, the score and the tithe
+};
+
 /// The state of one run, passed by reference to every routine that needs it.
 struct Game {
     explicit Game(Console& gameConsole) : console(gameConsole) {}
@@ -25,6 +33,7 @@ struct Game {
     LevelTurns levelTurns{};
     Selection selection;
     Random random;
+    Stage stage = Stage::selection;
     Console& console;
 };
 

@@ -56,9 +56,9 @@ TEST(Csv, AFixedRunHasItsHeaderAndARowPerGameAndPolicy) {
             GameSettings settings = request.settings;
             settings.policy = request.policies[p];
             const GameResult r = playHeadless(settings, seed);
-            const char* ending = r.ending == GameResult::Ending::offered ? "offered"
-                                 : r.ending == GameResult::Ending::quit  ? "quit"
-                                                                         : "died";
+            const char* ending = r.ending == Ending::offered ? "offered"
+                                 : r.ending == Ending::quit  ? "quit"
+                                                             : "died";
             const std::string expected =
                 std::to_string(game) + "," + std::to_string(seed) + ",Knight,Lawful," +
                 (p == 0 ? "help," : "smite,") + ending + "," + std::to_string(r.score) + "," +
@@ -78,7 +78,7 @@ TEST(Csv, ChunksThatComeEarlyWaitForTheirTurn) {
     ASSERT_NE(file, nullptr);
     CsvWriter writer(file, 10, {AnswerPolicy::ignore});
     GameResult quit;
-    quit.ending = GameResult::Ending::quit;
+    quit.ending = Ending::quit;
     quit.role = 2;
     quit.alignment = 3;
     EXPECT_TRUE(writer.take(2, {quit}));

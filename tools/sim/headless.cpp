@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/quit.h"
+#include "game/reckoning.h"
 #include "game/startup.h"
 #include "state/game.h"
 
@@ -22,25 +23,6 @@ CommandWords wordsFor(const GameSettings& settings) {
         words.emplace_back("-D");
     }
     return words;
-}
-
-// A level left behind holds at least one turn, since moving happens during a turn.
-std::int32_t deepestLevel(const Game& game) {
-    std::int32_t deepest = game.devotee.dungeonLevel;
-    for (std::int32_t level = static_cast<std::int32_t>(game.levelTurns.size()) - 1;
-         level > deepest; --level) {
-        if (game.levelTurns[static_cast<std::size_t>(level)] != 0) {
-            return level;
-        }
-    }
-    return deepest;
-}
-
-GameResult::Ending endingOf(const Devotee& devotee) {
-    if (devotee.amuletOffered == 1) {
-        return GameResult::Ending::offered;
-    }
-    return devotee.quit == 1 ? GameResult::Ending::quit : GameResult::Ending::died;
 }
 }  // namespace
 

@@ -63,8 +63,7 @@ std::optional<Key> PolicyKeys::nextKey(std::string_view validKeys) {
         return Key(" ");  // a pause: any key goes on
     }
     if (offers(validKeys, 'y')) {
-        const bool settingUp = game_ == nullptr || game_->devotee.maxHitPoints == 0;
-        if (settingUp) {
+        if (game_ == nullptr || game_->stage == Stage::selection) {
             return Key("y");
         }
         switch (policy_) {

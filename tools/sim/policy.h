@@ -31,7 +31,7 @@ std::string_view policyName(AnswerPolicy policy);
 class PolicyKeys : public KeySource {
   public:
     PolicyKeys(AnswerPolicy policy, std::uint32_t seed);
-    /// The game being played; before its Devotee exists, a yes/no question is the set-up
+    /// The game being played; while its god is being chosen, a yes/no question is the set-up
     /// question "Shall I pick ...", always answered yes.
     void watch(const Game& game) { game_ = &game; }
 

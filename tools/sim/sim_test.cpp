@@ -47,7 +47,7 @@ TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
 
 TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
     RunTallies statistics;
-    const auto add = [&](GameResult::Ending ending, std::int32_t score, std::int32_t turns,
+    const auto add = [&](Ending ending, std::int32_t score, std::int32_t turns,
                          std::int32_t deepest) {
         GameResult result;
         result.ending = ending;
@@ -60,10 +60,10 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
         result.sacrificeWorth = 5;
         statistics.add(std::span(&result, 1));
     };
-    add(GameResult::Ending::offered, 900, 3000, 65);
-    add(GameResult::Ending::died, 10, 100, 3);
-    add(GameResult::Ending::died, 20, 200, 4);
-    add(GameResult::Ending::quit, 30, 300, 12);
+    add(Ending::offered, 900, 3000, 65);
+    add(Ending::died, 10, 100, 3);
+    add(Ending::died, 20, 200, 4);
+    add(Ending::quit, 30, 300, 12);
     SimOptions options;
     options.settings.role = 'k';
     options.settings.policy = AnswerPolicy::help;
@@ -279,7 +279,7 @@ TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
         EXPECT_EQ(game.deity.role, headless.role) << seed;
         // The tithe is the one the final reckoning shows.
         const std::string shownText = shown.screen().text();
-        if (headless.ending == GameResult::Ending::quit) {
+        if (headless.ending == Ending::quit) {
             EXPECT_NE(shownText.find("quit, you get none of that."), std::string::npos) << seed;
             EXPECT_EQ(headless.tithe, 0);
         } else if (headless.tithe < 10'000'000) {  // larger ones show in exponent form
@@ -325,7 +325,7 @@ TEST(PolicyKeys, EachPolicyAnswersAsItsNameSays) {
         ScriptedKeys unused;
         Console console(unused);
         Game game(console);
-        game.devotee.maxHitPoints = 15;  // the game has begun
+        game.stage = Stage::quest;
         keys.watch(game);
         EXPECT_EQ(keys.nextKey(c.offered), Key(c.answer))
             << policyName(c.policy) << " at " << c.offered;
@@ -341,7 +341,7 @@ TEST(PolicyKeys, TheSetUpQuestionIsAlwaysYesAndRandomNeverQuits) {
     ScriptedKeys unused;
     Console console(unused);
     Game game(console);
-    game.devotee.maxHitPoints = 15;
+    game.stage = Stage::quest;
     random.watch(game);
     std::string seen;
     for (int i = 0; i < 300; ++i) {

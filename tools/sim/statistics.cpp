@@ -11,7 +11,6 @@ constexpr std::size_t kSteps = std::size_t{1} << kStepBits;
 constexpr int kValueBits = 31;  // values are 32-bit and counted from 0
 constexpr int kCellExactBits = 10;
 constexpr double kZ95 = 1.959963984540054;  // the normal quantile of 0.975
-constexpr float kTitheShare = 0.1F;
 
 long double wide(WideInt value) { return static_cast<long double>(value); }
 }  // namespace
@@ -161,14 +160,6 @@ bool ValueHistogram::restoreTotals(const Moments& moments, std::int32_t maximum)
     moments_ = moments;
     maximum_ = maximum;
     return true;
-}
-
-std::int32_t titheOf(std::int32_t score, GameResult::Ending ending) {
-    if (ending == GameResult::Ending::quit) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(
-        std::floor(static_cast<double>(score) * static_cast<double>(kTitheShare)));
 }
 
 CellTally::CellTally() : scores(kCellExactBits) {}

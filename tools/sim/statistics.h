@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "game/reckoning.h"
+
 namespace quorb {
 
 /// Sums that a trillion games of 32-bit values cannot overflow (their squares need 94 bits).
@@ -99,7 +101,6 @@ class ValueHistogram {
 
 /// How one game ended and what it left in the records.
 struct GameResult {
-    enum class Ending { offered, died, quit };
     Ending ending = Ending::died;
     std::int32_t score = 0;
     std::int32_t tithe = 0;  ///< what the god got: none when the chosen one quit
@@ -112,10 +113,6 @@ struct GameResult {
     std::int16_t role = 0;       ///< the god's profession, row 1..13 (0 if never set up)
     std::int16_t alignment = 0;  ///< the god's alignment, 1..3 (0 if never set up)
 };
-
-/// The god's tithe of a game that ended with this score: a tenth held in single precision,
-/// rounded down, as the final reckoning computes it; none after quitting.
-std::int32_t titheOf(std::int32_t score, GameResult::Ending ending);
 
 inline constexpr int kRoles = 13;
 inline constexpr int kAlignments = 3;

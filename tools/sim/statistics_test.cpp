@@ -61,7 +61,7 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
 TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     PolicyTally statistics;
     GameResult offered;
-    offered.ending = GameResult::Ending::offered;
+    offered.ending = Ending::offered;
     offered.score = 5000;
     offered.deepestLevel = 65;
     offered.answered = 3;
@@ -175,11 +175,11 @@ TEST(ValueHistogram, BucketsGoOutAndComeBackExactly) {
 }
 
 TEST(Tithe, ATenthInSinglePrecisionRoundedDownAndNoneAfterQuitting) {
-    EXPECT_EQ(titheOf(89, GameResult::Ending::died), 8);
-    EXPECT_EQ(titheOf(35999, GameResult::Ending::offered), 3599);
-    EXPECT_EQ(titheOf(123456789, GameResult::Ending::offered), 12345679)
+    EXPECT_EQ(titheOf(89, Ending::died), 8);
+    EXPECT_EQ(titheOf(35999, Ending::offered), 3599);
+    EXPECT_EQ(titheOf(123456789, Ending::offered), 12345679)
         << "0.1 held in single precision is a little over a tenth";
-    EXPECT_EQ(titheOf(5000, GameResult::Ending::quit), 0);
+    EXPECT_EQ(titheOf(5000, Ending::quit), 0);
 }
 
 TEST(RunTallies, EachPolicyIsPairedWithTheFirstOnTheSameSeed) {
