@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The usage text: a normal end.
     }
     const Selection& s = game.selection;
-    if (s.chosenRole < 0 || s.chosenRole > 13 || s.chosenAlignment < 0 || s.chosenAlignment > 3 ||
-        (s.debugOption != 0 && s.debugOption != 1)) {
+    if (s.chosenRole < 0 || s.chosenRole > 13 || s.chosenAlignment < 0 || s.chosenAlignment > 3) {
         __builtin_trap();
     }
     return 0;

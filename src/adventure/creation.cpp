@@ -1,5 +1,6 @@
 #include "adventure/creation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -11,7 +12,6 @@
 namespace quorb {
 
 namespace {
-constexpr std::int16_t kFemale = 1;
 constexpr std::int16_t kPriestLot = 7;
 
 std::string capitalised(std::string_view word) {
@@ -31,7 +31,7 @@ std::int16_t raceAt(std::string_view letters, std::int16_t k) {
 std::string alignmentRaces(std::int16_t alignment) {
     const char letter = alignmentTable[alignment].letter;
     std::string letters;
-    for (std::size_t row = 1; row < raceTable.size(); ++row) {
+    for (std::int16_t row = 1; row <= raceTable.lastRow(); ++row) {
         if (contains(raceTable[row].alignments, letter)) {
             letters += raceTable[row].letter;
         }
@@ -53,25 +53,22 @@ std::string raceCandidates(std::int16_t role, std::int16_t alignment) {
     return letters;
 }
 
-void createDevotee(Game& game, std::int16_t role, std::int16_t alignment,
-                   std::int16_t debugOption) {
+void createDevotee(Game& game, std::int16_t role, std::int16_t alignment, bool debugOption) {
     Devotee& devotee = game.devotee;
     devotee.debugMode = debugOption;
-    devotee.hasAmulet = 0;
-    devotee.amuletOffered = 0;
-    devotee.quit = 0;
+    devotee.hasAmulet = false;
+    devotee.amuletOffered = false;
+    devotee.quit = false;
     devotee.minionsActive = 0;
     devotee.hitPoints = 15;
     devotee.maxHitPoints = 15;
     devotee.equipment = 50;
     devotee.score = 0;
-    for (std::size_t level = 1; level < game.levelTurns.size(); ++level) {
-        game.levelTurns[level] = 0;
-    }
+    std::fill(game.levelTurns.begin() + 1, game.levelTurns.end(), std::int16_t{0});
     devotee.dungeonLevel = 1;
     devotee.turnsOnLevel = 0;
     devotee.turn = 0;
-    devotee.hasAltar = 0;
+    devotee.hasAltar = false;
     devotee.prayerTimeout = 300;
     devotee.role = role;
     devotee.alignment = alignment;
@@ -82,7 +79,7 @@ void createDevotee(Game& game, std::int16_t role, std::int16_t alignment,
     } else {
         devotee.gender = randomInt(game, 1, 2);
     }
-    const auto& words = genderWords[static_cast<std::size_t>(devotee.gender)];
+    const auto& words = genderWords[devotee.gender];
     devotee.pronounSubject = words[kSubject];
     devotee.pronounObject = words[kObject];
     devotee.pronounPossessive = words[kPossessive];
@@ -106,7 +103,7 @@ void createDevotee(Game& game, std::int16_t role, std::int16_t alignment,
     const RoleInfo& info = roleTable[devotee.role];
     devotee.roleName.clear();
     devotee.rankTitle.clear();
-    if (devotee.gender == 2) {
+    if (devotee.gender == kMale) {
         devotee.roleName = info.maleName;
         devotee.rankTitle = info.maleRankTitle;
     }

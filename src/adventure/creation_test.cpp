@@ -109,7 +109,7 @@ TEST(CreateDevotee, PronounsFollowTheGender) {
 }
 
 TEST(CreateDevotee, EveryStartingValueIsSetWhateverTheRecordsHeld) {
-    for (const std::int16_t debug : {std::int16_t{0}, std::int16_t{1}}) {
+    for (const bool debug : {false, true}) {
         testing::TestGame t;
         Devotee& devotee = t.game.devotee;
         devotee = Devotee{1, 2, 2, 3, -4, 99,  7,        40,  812,  33,    12,    5000, 1,
@@ -126,9 +126,9 @@ TEST(CreateDevotee, EveryStartingValueIsSetWhateverTheRecordsHeld) {
         EXPECT_EQ(devotee.turnsOnLevel, 0);
         EXPECT_EQ(devotee.turn, 0);
         EXPECT_EQ(devotee.prayerTimeout, 300);
-        EXPECT_EQ(devotee.hasAmulet + devotee.hasAltar + devotee.quit + devotee.amuletOffered +
-                      devotee.minionsActive,
-                  0);
+        EXPECT_FALSE(devotee.hasAmulet || devotee.hasAltar || devotee.quit ||
+                     devotee.amuletOffered);
+        EXPECT_EQ(devotee.minionsActive, 0);
         // A female Ranger: the male name columns, empty for the Ranger, must not linger.
         EXPECT_EQ(devotee.roleName, "Ranger");
         EXPECT_EQ(devotee.rankTitle, "Tenderfoot");

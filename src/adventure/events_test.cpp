@@ -75,28 +75,33 @@ TEST(PlayTurnEvent, MinionsTakeTheTurnWithNoDraw) {
 struct CascadeCase {
     std::string_view name;
     std::int16_t level;
-    std::int16_t hasAltar;
+    bool hasAltar;
     std::vector<Draw> draws;
     std::int16_t levelAfter;
-    std::int16_t altarAfter;
+    bool altarAfter;
 };
 
 TEST(PlayTurnEvent, TheFirstStageThatFiresAndTakesTheTurnEndsIt) {
     const std::vector<Draw> noStage = {
         {0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 1}, {0, 100, 1}};
     const CascadeCase cases[] = {
-        {"nothing fires: a fight", 1, 0, noStage + kQuickFight, 1, 0},
+        {"nothing fires: a fight", 1, false, noStage + kQuickFight, 1, false},
         // A goodie worth nothing still takes the turn.
-        {"goodie", 1, 0, {{0, 20, 0}, {0, 1, 0}, {0, 3, 1}, {0, 5, 1}}, 1, 0},
-        {"descent keeping the altar", 1, 1, {{0, 20, 1}, {0, 99, 0}, {1, 4, 2}}, 2, 1},
-        {"altar", 1, 0, {{0, 20, 1}, {0, 99, 1}, {0, 300, 0}, {0, 3, 1}}, 1, 1},
-        {"ascent", 5, 1, {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}}, 4, 1},
-        {"no ascent from level 1, no altar to lose: a fight", 1, 0,
+        {"goodie", 1, false, {{0, 20, 0}, {0, 1, 0}, {0, 3, 1}, {0, 5, 1}}, 1, false},
+        {"descent keeping the altar", 1, true, {{0, 20, 1}, {0, 99, 0}, {1, 4, 2}}, 2, true},
+        {"altar", 1, false, {{0, 20, 1}, {0, 99, 1}, {0, 300, 0}, {0, 3, 1}}, 1, true},
+        {"ascent", 5, true, {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}}, 4, true},
+        {"no ascent from level 1, no altar to lose: a fight", 1, false,
          std::vector<Draw>{{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}, {0, 100, 0}} +
              kQuickFight,
-         1, 0},
-        {"lost altar", 1, 1, {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}, {0, 100, 0}}, 1, 0},
-        {"an altar kept: a fight", 1, 1, noStage + kQuickFight, 1, 1},
+         1, false},
+        {"lost altar",
+         1,
+         true,
+         {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}, {0, 100, 0}},
+         1,
+         false},
+        {"an altar kept: a fight", 1, true, noStage + kQuickFight, 1, true},
     };
     for (const auto& c : cases) {
         testing::TestGame t;

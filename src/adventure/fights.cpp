@@ -21,11 +21,11 @@ struct Monster {
 };
 
 // A hurt Devotee draws in [0, odds]: 0 fights on, or flees when very low; anything else prays.
-std::int16_t prayerOdds(const Devotee& devotee) { return devotee.debugMode == 1 ? 20 : 4; }
+std::int16_t prayerOdds(const Devotee& devotee) { return devotee.debugMode ? 20 : 4; }
 
 void pray(Game& game) {
     const std::int16_t troubleLevel = randomInt(game, 1, 3);
-    makeRequest(game, "help", troubleLevel);
+    makeRequest(game, RequestKind::help, troubleLevel);
 }
 
 void attack(Game& game, Monster& monster) {
@@ -63,7 +63,7 @@ void strike(Game& game, const Monster& monster) {
             devotee.hitPoints = static_cast<std::int16_t>(devotee.hitPoints - 2 * damage);
         }
     }
-    if (devotee.debugMode == 1 && devotee.hitPoints <= 0) {
+    if (devotee.debugMode && devotee.hitPoints <= 0) {
         devotee.hitPoints = devotee.maxHitPoints;
     }
 }
@@ -76,8 +76,8 @@ void reward(Game& game, const Monster& monster) {
         devotee.maxHitPoints = static_cast<std::int16_t>(devotee.maxHitPoints + 1);
     }
     const bool offers = randomInt(game, 0, 3) == 0;  // drawn with or without an altar
-    if (offers && devotee.hasAltar != 0) {
-        makeRequest(game, "sacrifice", monster.toughness);
+    if (offers && devotee.hasAltar) {
+        makeRequest(game, RequestKind::sacrifice, monster.toughness);
     }
     if (randomInt(game, 0, 4) == 0) {
         getGoodie(game);
@@ -96,7 +96,7 @@ bool exchange(Game& game, Monster& monster) {
             pray(game);
             prayed = true;
         } else if (devotee.hitPoints < kFleeBelow) {
-            devotee.quit = 1;
+            devotee.quit = true;
             return false;
         }
     }
@@ -154,26 +154,26 @@ bool getGoodie(Game& game) {
     } else if (randomInt(game, 0, 5) == 0) {
         devotee.equipment += value;
         const bool pleads = randomInt(game, 0, 20) == 0;  // drawn with or without an altar
-        if (pleads && devotee.hasAltar == 1) {
-            makeRequest(game, "blessing", 0);
+        if (pleads && devotee.hasAltar) {
+            makeRequest(game, RequestKind::blessing, 0);
         }
     }
     return true;
 }
 
 bool findAltar(Game& game) {
-    game.devotee.hasAltar = 1;
+    game.devotee.hasAltar = true;
     if (randomInt(game, 0, 3) == 0) {
-        makeRequest(game, "blessing", 0);
+        makeRequest(game, RequestKind::blessing, 0);
     }
     return true;
 }
 
 bool loseAltar(Game& game) {
-    if (game.devotee.hasAltar != 1) {
+    if (!game.devotee.hasAltar) {
         return false;
     }
-    game.devotee.hasAltar = 0;
+    game.devotee.hasAltar = false;
     return true;
 }
 

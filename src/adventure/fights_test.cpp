@@ -211,9 +211,9 @@ struct PrayerCase {
     std::string_view name;
     std::int16_t hitPoints;
     std::int16_t maxHitPoints;
-    std::int16_t debugMode;
+    bool debugMode;
     Draws firstExchange;  ///< after the weakling's draws
-    std::int16_t quit;
+    bool quit;
     std::string_view plea;  ///< row 1 of the screen
 };
 
@@ -250,7 +250,7 @@ TEST(FightMonster, LowHitPointsMakeTheDevoteePrayOrFlee) {
         const bool prayed = !c.plea.empty();
         const int before =
             prayed ? static_cast<int>(std::nearbyint(c.maxHitPoints / 2.0)) : c.hitPoints;
-        const int exchanges = c.quit == 1 ? 0 : (prayed ? 2 : 1);
+        const int exchanges = c.quit ? 0 : (prayed ? 2 : 1);
         EXPECT_EQ(devotee.hitPoints, before + exchanges) << c.name;
     }
 }
@@ -280,7 +280,7 @@ TEST(FightMonster, ADevoteeBroughtToZeroOrBelowDiesUnlessInDebugMode) {
         Devotee& devotee = prepare(t, landedBlow(2, 1) + kPlainReward + kHitOfFour + kPlainReward);
         devotee.equipment = 0;
         devotee.hitPoints = 5;
-        devotee.debugMode = 1;
+        devotee.debugMode = true;
         fightMonster(t.game);
         EXPECT_EQ(t.draws.remaining(), 0U);
         EXPECT_EQ(devotee.hitPoints, 17);  // restored to 15, then two rewards
@@ -290,7 +290,7 @@ TEST(FightMonster, ADevoteeBroughtToZeroOrBelowDiesUnlessInDebugMode) {
 TEST(FightMonster, TheRewardMayRaiseTheMaximumAskASacrificeAndFindAGoodie) {
     struct Case {
         std::string_view name;
-        std::int16_t hasAltar;
+        bool hasAltar;
         Draws reward;
         std::int16_t maxHitPoints;
         std::string_view plea;
@@ -330,7 +330,7 @@ struct GoodieCase {
     std::string_view name;
     std::int16_t level;
     std::int16_t turnsOnLevel;
-    std::int16_t hasAltar;
+    bool hasAltar;
     Draws draws;
     std::int32_t score;
     std::int16_t equipment;
@@ -385,10 +385,10 @@ TEST(GetGoodie, TreasureEquipmentOrNothingAndAlwaysTheTurn) {
 }
 
 TEST(FindAltar, SetsTheAltarAndOneTimeInFourPleads) {
-    const std::tuple<std::int16_t, Draws, std::string_view> cases[] = {
-        {0, {{0, 3, 0}, {1, 2, 1}}, "\"O great and powerful Crom, I crave a boon.\""},
-        {0, {{0, 3, 1}}, ""},
-        {1, {{0, 3, 3}}, ""},
+    const std::tuple<bool, Draws, std::string_view> cases[] = {
+        {false, {{0, 3, 0}, {1, 2, 1}}, "\"O great and powerful Crom, I crave a boon.\""},
+        {false, {{0, 3, 1}}, ""},
+        {true, {{0, 3, 3}}, ""},
     };
     for (const auto& [hadAltar, draws, plea] : cases) {
         testing::TestGame t;
@@ -397,7 +397,7 @@ TEST(FindAltar, SetsTheAltarAndOneTimeInFourPleads) {
         t.keys = {"i", " "};
         EXPECT_TRUE(findAltar(t.game));
         EXPECT_EQ(t.draws.remaining(), 0U);
-        EXPECT_EQ(devotee.hasAltar, 1);
+        EXPECT_TRUE(devotee.hasAltar);
         EXPECT_EQ(t.row(kPleaRow), plea);
     }
 }
@@ -405,11 +405,11 @@ TEST(FindAltar, SetsTheAltarAndOneTimeInFourPleads) {
 TEST(LoseAltar, OnlyAnAltarAtHandCanBeLost) {
     testing::TestGame t;
     Devotee& devotee = prepare(t, {});
-    devotee.hasAltar = 1;
+    devotee.hasAltar = true;
     EXPECT_TRUE(loseAltar(t.game));
-    EXPECT_EQ(devotee.hasAltar, 0);
+    EXPECT_FALSE(devotee.hasAltar);
     EXPECT_FALSE(loseAltar(t.game));
-    EXPECT_EQ(devotee.hasAltar, 0);
+    EXPECT_FALSE(devotee.hasAltar);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "adventure/pleas.h"
 
 #include <span>
+#include <string_view>
 
-#include "answers/requests.h"
-#include "console/console.h"
 #include "console/output.h"
-#include "console/wrap.h"
 #include "data/plea_texts.h"
 #include "state/game.h"
 
@@ -14,26 +12,17 @@ namespace quorb {
 namespace {
 constexpr std::int16_t kPleaWidth = 70;
 
-// The rows 1.. of the plea table for kind; empty for a kind that has none.
-std::span<const std::string_view> pleasOf(std::string_view kind) {
-    if (kind == "help") {
-        return helpPleas;
+// The plea table of kind, row 0 included.
+std::span<const std::string_view> pleasOf(RequestKind kind) {
+    switch (kind) {
+        case RequestKind::help:
+            return helpPleas.rows;
+        case RequestKind::sacrifice:
+            return sacrificePleas.rows;
+        case RequestKind::blessing:
+            break;
     }
-    if (kind == "sacrifice") {
-        return sacrificePleas;
-    }
-    if (kind == "blessing") {
-        return blessingPleas;
-    }
-    return {};
-}
-
-// Draws the row of a plea; 0 without a draw when kind has no pleas.
-std::int16_t drawPleaRow(Game& game, std::span<const std::string_view> pleas) {
-    if (pleas.size() < 2) {
-        return 0;
-    }
-    return randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
+    return blessingPleas.rows;
 }
 
 std::string withName(std::string_view plea, std::string_view name) {
@@ -48,21 +37,14 @@ std::string withName(std::string_view plea, std::string_view name) {
 }
 }  // namespace
 
-std::string requestPlea(Game& game, std::string_view kind) {
+std::string requestPlea(Game& game, RequestKind kind) {
     const auto pleas = pleasOf(kind);
-    const std::int16_t row = drawPleaRow(game, pleas);
-    if (row == 0) {
-        return {};
-    }
+    const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
     return withName(pleas[static_cast<std::size_t>(row)], game.deity.name);
 }
 
-void makeRequest(Game& game, std::string_view kind, std::int16_t argument) {
-    if (game.console.discarding()) {
-        drawPleaRow(game, pleasOf(kind));
-    } else {
-        printText(game.console, wrapText(requestPlea(game, kind), kPleaWidth), Line::end);
-    }
+void makeRequest(Game& game, RequestKind kind, std::int16_t argument) {
+    printWrapped(game.console, requestPlea(game, kind), kPleaWidth);
     answerRequest(game, kind, argument);
 }
 

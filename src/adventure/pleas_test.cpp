@@ -11,7 +11,7 @@ namespace quorb {
 namespace {
 
 struct PleaCase {
-    std::string_view kind;
+    RequestKind kind;
     int rows;
     int row;
     std::string_view plea;
@@ -19,15 +19,16 @@ struct PleaCase {
 
 TEST(RequestPlea, DrawsARowOfTheKindAndPutsInTheName) {
     const PleaCase cases[] = {
-        {"help", 7, 1, "\"Oh mighty Odin, hear my plea...\""},
-        {"help", 7, 3, "\"Help me, Odin!\""},
-        {"help", 7, 4, "\"HELP!\""},
-        {"help", 7, 6,
+        {RequestKind::help, 7, 1, "\"Oh mighty Odin, hear my plea...\""},
+        {RequestKind::help, 7, 3, "\"Help me, Odin!\""},
+        {RequestKind::help, 7, 4, "\"HELP!\""},
+        {RequestKind::help, 7, 6,
          "\"Odin, if you help me out here I'll never ask you for anything  again...\""},
-        {"sacrifice", 2, 1, "\"O Odin, accept this humble sacrifice...\""},
-        {"sacrifice", 2, 2, "\"Accept this sacrifice into your heavens, oh Odin...\""},
-        {"blessing", 2, 1, "\"O great and powerful Odin, I crave a boon.\""},
-        {"blessing", 2, 2, "\"Odin, I beseech thee, bestow upon me some sign of favor.\""},
+        {RequestKind::sacrifice, 2, 1, "\"O Odin, accept this humble sacrifice...\""},
+        {RequestKind::sacrifice, 2, 2, "\"Accept this sacrifice into your heavens, oh Odin...\""},
+        {RequestKind::blessing, 2, 1, "\"O great and powerful Odin, I crave a boon.\""},
+        {RequestKind::blessing, 2, 2,
+         "\"Odin, I beseech thee, bestow upon me some sign of favor.\""},
     };
     for (const auto& c : cases) {
         testing::TestGame t;
@@ -41,14 +42,7 @@ TEST(RequestPlea, OnlyTheFirstMarkTakesTheNameAndTheNameIsTakenAsItIs) {
     testing::TestGame t;
     t.game.deity.name = "&_!";
     t.scriptDraws().draw(1, 7, 2);
-    EXPECT_EQ(requestPlea(t.game, "help"), "\"Dear &_!, I need your help.\"");
-}
-
-TEST(RequestPlea, AnUnknownKindDrawsNothing) {
-    testing::TestGame t;
-    t.scriptDraws();
-    EXPECT_EQ(requestPlea(t.game, "Help"), "");
-    EXPECT_EQ(requestPlea(t.game, ""), "");
+    EXPECT_EQ(requestPlea(t.game, RequestKind::help), "\"Dear &_!, I need your help.\"");
 }
 
 TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {
@@ -59,7 +53,7 @@ TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {
     t.scriptDraws().draw(1, 7, 7);
     t.keys = {"i", " "};
     moveCursor(t.console, 5, 1);
-    makeRequest(t.game, "help", 2);
+    makeRequest(t.game, RequestKind::help, 2);
     EXPECT_EQ(t.row(5), "\"Quetzalcoatl, you are generous and wise, your virtue far surpassing");
     EXPECT_EQ(t.row(6), "that of all other gods...\"");
     EXPECT_EQ(t.row(7), "Oh no! Your chosen one is praying for help!") << t.shown();
@@ -71,7 +65,7 @@ TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {
 TEST(MakeRequest, ThePleaBreaksWhereTheWidthOfSeventyPutsIt) {
     struct Case {
         std::string_view god;
-        std::string_view kind;
+        RequestKind kind;
         int rows;
         int row;
         std::string_view keys;
@@ -81,7 +75,7 @@ TEST(MakeRequest, ThePleaBreaksWhereTheWidthOfSeventyPutsIt) {
     const Case cases[] = {
         // Seventy-two columns would break after "of".
         {"Anhur",
-         "help",
+         RequestKind::help,
          7,
          7,
          "i ",
@@ -90,7 +84,7 @@ TEST(MakeRequest, ThePleaBreaksWhereTheWidthOfSeventyPutsIt) {
          "Oh no! Your chosen one is praying for help!"},
         // Exactly seventy characters with blanks: one line, as it stands.
         {"Manannan Mac Lir",
-         "blessing",
+         RequestKind::blessing,
          2,
          2,
          "i ",
@@ -122,7 +116,7 @@ TEST(MakeRequest, DrawsThePleaAlsoWhenNothingIsShown) {
     auto& draws = t.scriptDraws();
     draws.draw(1, 2, 2).draw(0, 10, 5);  // the plea's row, then the sacrifice's own draw
     t.console.setDiscarding(true);
-    makeRequest(t.game, "sacrifice", 12);
+    makeRequest(t.game, RequestKind::sacrifice, 12);
     EXPECT_EQ(draws.remaining(), 0U);
     EXPECT_EQ(t.screen().text(), "");
 }

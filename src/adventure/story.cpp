@@ -44,10 +44,6 @@ constexpr std::array<std::string_view, 11> kAmuletPowers = {
 
 void printLine(Console& console, std::string_view text) { printText(console, text, Line::end); }
 
-void printWrapped(Console& console, std::string_view text) {
-    printLine(console, wrapText(text, kStoryWidth));
-}
-
 // The rows a wrapped text takes on screen; no wrapped line is wider than the screen.
 int rowsOf(std::string_view wrapped) {
     return 1 + static_cast<int>(std::count(wrapped.begin(), wrapped.end(), '\n'));
@@ -55,10 +51,10 @@ int rowsOf(std::string_view wrapped) {
 }  // namespace
 
 std::string rivalGods(const Game& game) {
-    const auto& gods = pantheonTable[static_cast<std::size_t>(game.deity.pantheon)].gods;
+    const auto& gods = pantheonTable[game.deity.pantheon].gods;
     std::string rivals;
-    for (std::size_t alignment = 1; alignment < gods.size(); ++alignment) {
-        if (alignment == static_cast<std::size_t>(game.deity.alignment)) {
+    for (std::int16_t alignment = 1; alignment <= gods.lastRow(); ++alignment) {
+        if (alignment == game.deity.alignment) {
             continue;
         }
         if (!rivals.empty()) {
@@ -71,48 +67,47 @@ std::string rivalGods(const Game& game) {
 
 void showIntroduction(Game& game) {
     Console& console = game.console;
-    if (!console.discarding()) {
-        const Devotee& devotee = game.devotee;
-        printLine(console, "It is written in your most sacred book:");
-        printLine(console, "");
-        for (const std::string_view line : kSacredBook) {
-            printLine(console, line);
-        }
-        printLine(console, "");
-        printWrapped(console,
-                     "You seek to possess the Amulet, and with it to gain deserved ascendance "
-                     "over the other gods.");
-        printLine(console, "");
-        std::string destiny = "One young " + devotee.raceName + ", now a newly trained " +
-                              devotee.rankTitle +
-                              ", has been heralded from birth as your instrument.  ";
-        destiny += devotee.pronounSubjectCap +
-                   " is destined to recover the Amulet for you, or die in the attempt.  ";
-        destiny += devotee.pronounPossessiveCap + " hour of destiny has come.  May " +
-                   devotee.pronounSubject + " go bravely with you!";
-        printWrapped(console, destiny);
-        printLine(console, "");
+    const Devotee& devotee = game.devotee;
+    printLine(console, "It is written in your most sacred book:");
+    printLine(console, "");
+    for (const std::string_view line : kSacredBook) {
+        printLine(console, line);
     }
+    printLine(console, "");
+    printWrapped(console,
+                 "You seek to possess the Amulet, and with it to gain deserved ascendance over "
+                 "the other gods.",
+                 kStoryWidth);
+    printLine(console, "");
+    std::string destiny = "One young " + devotee.raceName + ", now a newly trained " +
+                          devotee.rankTitle +
+                          ", has been heralded from birth as your instrument.  ";
+    destiny += devotee.pronounSubjectCap +
+               " is destined to recover the Amulet for you, or die in the attempt.  ";
+    destiny += devotee.pronounPossessiveCap + " hour of destiny has come.  May " +
+               devotee.pronounSubject + " go bravely with you!";
+    printWrapped(console, destiny, kStoryWidth);
+    printLine(console, "");
     morePause(console, 0);
 }
 
 void getAmulet(Game& game) {
     Devotee& devotee = game.devotee;
-    if (devotee.hasAmulet != 0) {
+    if (devotee.hasAmulet) {
         return;
     }
-    devotee.hasAmulet = 1;
+    devotee.hasAmulet = true;
     printTemplate(game.console, "& got the Amulet_! Awesome_!", {devotee.pronounSubjectCap});
     morePause(game.console, 0);
 }
 
 void offerAmulet(Game& game) {
-    game.devotee.amuletOffered = 1;
-    if (!game.console.discarding()) {
-        printWrapped(game.console, "\"Oh " + game.deity.name +
-                                       ", your humble servant offers to your glory the object "
-                                       "of this sacred quest...\"");
-    }
+    game.devotee.amuletOffered = true;
+    printWrapped(game.console,
+                 "\"Oh " + game.deity.name +
+                     ", your humble servant offers to your glory the object of this sacred "
+                     "quest...\"",
+                 kStoryWidth);
     showVictory(game);
 }
 
@@ -135,24 +130,18 @@ void showVictory(Game& game) {
         kStoryWidth);
     // The turn's end redraws the status rows over rows 1 to 3, so the victory begins below
     // them; when the Amulet's description and the reckoning's pause would push the start off
-    // the screen, the player gets a pause to read it first. The pause depends on the texts
-    // and the height alone, so a game asks for the same keys whether its output is shown.
+    // the screen, the player gets a pause to read it first.
     const int opening = rowsOf(triumph) + 2 + rowsOf(spoils) + 1;
     const int closing = static_cast<int>(kAmuletPowers.size()) + 3 + rowsOf(task) + kReckoningRows;
     const bool pauseBetween = kBelowStatusRows + opening + closing - 1 > console.screen().height();
-    if (!console.discarding()) {
-        moveCursor(console, kBelowStatusRows, 1);
-        printLine(console, triumph);
-        printLine(console, "");
-        printLine(console, "");
-        printLine(console, spoils);
-        printLine(console, "");
-    }
+    moveCursor(console, kBelowStatusRows, 1);
+    printLine(console, triumph);
+    printLine(console, "");
+    printLine(console, "");
+    printLine(console, spoils);
+    printLine(console, "");
     if (pauseBetween) {
         morePause(console, 0);
-    }
-    if (console.discarding()) {
-        return;
     }
     for (const std::string_view line : kAmuletPowers) {
         printLine(console, line);

@@ -57,8 +57,8 @@ TEST_F(StoryTest, TheIntroductionTellsTheTaleAndPausesUnderIt) {
     ASSERT_EQ(keys.shots.size(), 1U);
     EXPECT_EQ(keys.shots[0], shown + "\n\n--more");
     EXPECT_EQ(console.screen().text(), shown);
-    EXPECT_EQ(console.row(), 17);
-    EXPECT_EQ(console.column(), 1);
+    EXPECT_EQ(cursorRow(console), 17);
+    EXPECT_EQ(cursorColumn(console), 1);
 }
 
 TEST_F(StoryTest, TheIntroductionOfAMaleDevotee) {
@@ -75,13 +75,13 @@ TEST_F(StoryTest, TheIntroductionOfAMaleDevotee) {
 TEST_F(StoryTest, TheAmuletIsTakenOnceWithAMessageAndAPause) {
     makeDevotee("elf", "Evoker", false);
     getAmulet(game);
-    EXPECT_EQ(game.devotee.hasAmulet, 1);
+    EXPECT_TRUE(game.devotee.hasAmulet);
     ASSERT_EQ(keys.shots.size(), 1U);
     EXPECT_EQ(keys.shots[0], "She got the Amulet! Awesome!\n--more");
     getAmulet(game);
     EXPECT_EQ(keys.shots.size(), 1U);
     EXPECT_EQ(console.screen().text(), "She got the Amulet! Awesome!");
-    EXPECT_EQ(game.devotee.hasAmulet, 1);
+    EXPECT_TRUE(game.devotee.hasAmulet);
 }
 
 TEST(RivalGods, TheOtherTwoGodsOfThePantheonInEntryOrder) {
@@ -129,10 +129,10 @@ constexpr std::string_view kClosing =
 
 TEST_F(StoryTest, TheOfferingPausesThenTheVictoryBeginsBelowTheStatusRowsAndPausesAgain) {
     makeDeity(11, 1, "Tyr");
-    console.clear();
+    clearScreen(console);
     printText(console, "earlier text", Line::end);
     offerAmulet(game);
-    EXPECT_EQ(game.devotee.amuletOffered, 1);
+    EXPECT_TRUE(game.devotee.amuletOffered);
     // On 25 rows the description and the reckoning would push the opening off the screen:
     // a pause after it, and none at the end.
     ASSERT_EQ(keys.shots.size(), 2U);
@@ -145,8 +145,8 @@ TEST_F(StoryTest, TheOfferingPausesThenTheVictoryBeginsBelowTheStatusRowsAndPaus
     // The rest follows where the marker stood, scrolling the opening up.
     EXPECT_EQ(console.screen().trimmedRow(8), "| Amulet of Yendor");
     EXPECT_EQ(console.screen().trimmedRow(24), "important task...");
-    EXPECT_EQ(console.row(), 25);
-    EXPECT_EQ(console.column(), 1);
+    EXPECT_EQ(cursorRow(console), 25);
+    EXPECT_EQ(cursorColumn(console), 1);
 }
 
 TEST(Story, OnATallScreenTheVictoryHasNoPauseOfItsOwn) {
@@ -159,7 +159,7 @@ TEST(Story, OnATallScreenTheVictoryHasNoPauseOfItsOwn) {
     showVictory(game);
     EXPECT_EQ(keys.shots.size(), 1U);
     EXPECT_EQ(console.screen().text(), "\n\n\n" + std::string(kOpening) + std::string(kClosing));
-    EXPECT_EQ(console.row(), 28);
+    EXPECT_EQ(cursorRow(console), 28);
 }
 
 TEST_F(StoryTest, ALongRivalNameWrapsOntoAThirdLine) {
@@ -184,8 +184,8 @@ TEST_F(StoryTest, NothingIsShownWhileDiscardingButThePausesAndFlagsRemain) {
     // The same waits as a game whose output is shown: the introduction's, the Amulet's, and
     // the offering's two on 25 rows.
     EXPECT_EQ(keys.shots.size(), 4U);
-    EXPECT_EQ(game.devotee.hasAmulet, 1);
-    EXPECT_EQ(game.devotee.amuletOffered, 1);
+    EXPECT_TRUE(game.devotee.hasAmulet);
+    EXPECT_TRUE(game.devotee.amuletOffered);
     EXPECT_EQ(console.screen().text(), "");
 }
 

@@ -27,7 +27,7 @@ bool descendLevel(Game& game) {
     Devotee& devotee = game.devotee;
     changeLevel(game, static_cast<std::int16_t>(devotee.dungeonLevel + 1));
     if (randomInt(game, 1, 4) == 1) {
-        devotee.hasAltar = 0;
+        devotee.hasAltar = false;
     }
     if (devotee.dungeonLevel == kAmuletLevel) {
         getAmulet(game);
@@ -37,7 +37,7 @@ bool descendLevel(Game& game) {
                   Line::end);
         morePause(game.console, 0);
     }
-    if (devotee.dungeonLevel == kOfferingLevel && devotee.hasAmulet == 1) {
+    if (devotee.dungeonLevel == kOfferingLevel && devotee.hasAmulet) {
         offerAmulet(game);
     }
     return true;

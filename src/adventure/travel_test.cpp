@@ -53,8 +53,9 @@ TEST_F(TravelTest, ChangingToTheSameLevelKeepsEverything) {
 }
 
 TEST_F(TravelTest, TheAltarStaysOnThreeDescentsInFourAndNeverComesBack) {
-    const std::tuple<std::int16_t, int, std::int16_t> cases[] = {
-        {1, 1, 0}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {0, 1, 0}, {0, 4, 0},
+    const std::tuple<bool, int, bool> cases[] = {
+        {true, 1, false}, {true, 2, true},   {true, 3, true},
+        {true, 4, true},  {false, 1, false}, {false, 4, false},
     };
     for (const auto& [before, draw, after] : cases) {
         devotee.hasAltar = before;
@@ -66,14 +67,14 @@ TEST_F(TravelTest, TheAltarStaysOnThreeDescentsInFourAndNeverComesBack) {
 }
 
 TEST_F(TravelTest, AscentsAreRefusedOnLevelOneAndFromTheAstralPlaneOn) {
-    for (const std::int16_t level : {1, 64, 65}) {
+    for (const std::int16_t level : {std::int16_t{1}, std::int16_t{64}, std::int16_t{65}}) {
         devotee.dungeonLevel = level;
         devotee.turnsOnLevel = 5;
-        devotee.hasAltar = 1;
+        devotee.hasAltar = true;
         EXPECT_FALSE(ascendLevel(t.game)) << level;
         EXPECT_EQ(devotee.dungeonLevel, level);
         EXPECT_EQ(devotee.turnsOnLevel, 5);
-        EXPECT_EQ(devotee.hasAltar, 1);
+        EXPECT_TRUE(devotee.hasAltar);
     }
     for (const std::int16_t turns : t.game.levelTurns) {
         EXPECT_EQ(turns, 0);
@@ -81,46 +82,46 @@ TEST_F(TravelTest, AscentsAreRefusedOnLevelOneAndFromTheAstralPlaneOn) {
     devotee.dungeonLevel = 63;
     EXPECT_TRUE(ascendLevel(t.game));
     EXPECT_EQ(devotee.dungeonLevel, 62);
-    EXPECT_EQ(devotee.hasAltar, 1);  // the altar comes along on the way up
+    EXPECT_TRUE(devotee.hasAltar);  // the altar comes along on the way up
 }
 
 TEST_F(TravelTest, TheAmuletIsTakenOnTheFirstArrivalOnLevelFifty) {
     devotee.dungeonLevel = 49;
     t.keys.type(" ");
     descend();
-    EXPECT_EQ(devotee.hasAmulet, 1);
+    EXPECT_TRUE(devotee.hasAmulet);
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(t.screen().text(), "He got the Amulet! Awesome!");
     // Back up and down again: no message and no pause (a pause would end the input).
     EXPECT_TRUE(ascendLevel(t.game));
     descend();
     EXPECT_EQ(devotee.dungeonLevel, 50);
-    EXPECT_EQ(devotee.hasAmulet, 1);
+    EXPECT_TRUE(devotee.hasAmulet);
     EXPECT_EQ(t.screen().text(), "He got the Amulet! Awesome!");
 }
 
 TEST_F(TravelTest, TheAstralPlaneIsAnnouncedWithAPause) {
     devotee.dungeonLevel = 63;
-    devotee.hasAmulet = 1;
-    devotee.hasAltar = 1;
+    devotee.hasAmulet = true;
+    devotee.hasAltar = true;
     t.keys.type(" ");
     descend(1);
     EXPECT_EQ(devotee.dungeonLevel, 64);
-    EXPECT_EQ(devotee.hasAltar, 0);
-    EXPECT_EQ(devotee.amuletOffered, 0);
+    EXPECT_FALSE(devotee.hasAltar);
+    EXPECT_FALSE(devotee.amuletOffered);
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(t.screen().text(), "You sense your chosen one's presence on the Astral Plane...");
-    EXPECT_EQ(t.console.row(), 2);
-    EXPECT_EQ(t.console.column(), 1);
+    EXPECT_EQ(cursorRow(t.console), 2);
+    EXPECT_EQ(cursorColumn(t.console), 1);
 }
 
 TEST_F(TravelTest, ArrivingOnLevelSixtyFiveOffersTheAmulet) {
     devotee.dungeonLevel = 64;
-    devotee.hasAmulet = 1;
+    devotee.hasAmulet = true;
     t.keys.type("  ");
     descend();
     EXPECT_EQ(devotee.dungeonLevel, 65);
-    EXPECT_EQ(devotee.amuletOffered, 1);
+    EXPECT_TRUE(devotee.amuletOffered);
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_NE(t.shown().find("Hmm..."), std::string::npos) << t.shown();
 }

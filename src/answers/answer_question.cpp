@@ -4,7 +4,6 @@
 #include "console/output.h"
 #include "console/prompts.h"
 #include "console/status.h"
-#include "console/wrap.h"
 #include "state/game.h"
 
 namespace quorb {
@@ -36,9 +35,7 @@ OfferOrder offerOrder(int mood) {
 Key askAnswer(Game& game, const AnswerOptions& options, const OfferOrder& order,
               std::string_view tail, std::string_view validKeys) {
     Console& console = game.console;
-    if (!console.discarding()) {
-        printText(console, wrapText(question(options, order, tail), kWrapWidth), Line::end);
-    }
+    printWrapped(console, question(options, order, tail), kWrapWidth);
     drawStatus(game);
     // A playing policy reads the hint to see which answer came first, as a player would.
     std::string offeredKeys;

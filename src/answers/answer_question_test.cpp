@@ -31,8 +31,8 @@ TEST_F(AskAnswerTest, TheQuestionListsTheOptionsInOfferOrder) {
         EXPECT_EQ(t.row(row), question) << t.shown();
         ++row;
     }
-    EXPECT_EQ(t.console.row(), row) << "the question ends its line; the key is not echoed";
-    EXPECT_EQ(t.console.column(), 1);
+    EXPECT_EQ(cursorRow(t.console), row) << "the question ends its line; the key is not echoed";
+    EXPECT_EQ(cursorColumn(t.console), 1);
 }
 
 TEST_F(AskAnswerTest, TheKeySourceIsToldTheKeysInOfferOrder) {
@@ -67,7 +67,7 @@ TEST_F(AskAnswerTest, ALongQuestionIsWrappedAtSeventyColumns) {
     askAnswer(t.game, options, {1, 2, 3}, "?", "gis");
     EXPECT_EQ(t.row(5), "Do you want to [g]rant her a boon, [i]gnore her, or [s]mite her for");
     EXPECT_EQ(t.row(6), "her impudence?");
-    EXPECT_EQ(t.console.row(), 7);
+    EXPECT_EQ(cursorRow(t.console), 7);
 }
 
 /// Hands out one key and keeps what the screen showed when the key was asked for.

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "answers/answer_question.h"
-#include "answers/prayers.h"
 #include "answers/smiting.h"
 #include "console/output.h"
 #include "console/prompts.h"
 #include "console/status.h"
 #include "state/game.h"
+#include "state/patience.h"
 
 namespace quorb {
 

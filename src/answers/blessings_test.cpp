@@ -91,7 +91,7 @@ TEST_F(BlessingTest, TheBoonIsJudgedBeforeTheTimeoutIsReset) {
 
 TEST_F(BlessingTest, AGrantedBoonUsesTheAmuletScale) {
     devotee.prayerTimeout = 90;
-    devotee.hasAmulet = 1;
+    devotee.hasAmulet = true;
     t.scriptDraws().draw(0, 3, 2).draw(10, 100, 10).skewed(450, 600);
     t.keys.type("g ");
     answerBlessing(t.game);
@@ -121,7 +121,7 @@ TEST_F(BlessingTest, SmitingIsFollowedOnlyByThePause) {
     EXPECT_EQ(t.row(8), "Let her equipment be blackened with a foul curse!");
     EXPECT_EQ(t.row(9), "*SHUM*");
     EXPECT_EQ(t.row(10), "");
-    EXPECT_EQ(t.console.row(), 10);
+    EXPECT_EQ(cursorRow(t.console), 10);
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(deity.punished, 1);
     EXPECT_EQ(devotee.equipment, 30);

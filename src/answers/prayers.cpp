@@ -8,6 +8,7 @@
 #include "console/prompts.h"
 #include "console/status.h"
 #include "state/game.h"
+#include "state/patience.h"
 
 namespace quorb {
 
@@ -64,11 +65,6 @@ void answerPrayer(Game& game, std::int16_t troubleLevel) {
     }
     drawStatus(game);
     morePause(game.console, 0);
-}
-
-void resetPrayerTimeout(Game& game) {
-    const std::int16_t scale = game.devotee.hasAmulet == 1 ? 450 : 350;
-    game.devotee.prayerTimeout = randomSkewed(game, scale);
 }
 
 }  // namespace quorb

@@ -79,8 +79,8 @@ TEST_F(PrayerTest, HelpHealsFullyAndResetsTheTimeout) {
                   "Do you want to [s]mite, [i]gnore, or [h]elp him?\n"
                   "Okay, you send a generic healing blessing his way.")
         << t.shown();
-    EXPECT_EQ(t.console.row(), 8) << "the --more marker was wiped where it stood";
-    EXPECT_EQ(t.console.column(), 1);
+    EXPECT_EQ(cursorRow(t.console), 8) << "the --more marker was wiped where it stood";
+    EXPECT_EQ(cursorColumn(t.console), 1);
     EXPECT_EQ(t.keys.lastValidKeys(), "") << "the last key read was the pause's";
     EXPECT_EQ(devotee.hitPoints, 15);
     EXPECT_EQ(devotee.prayerTimeout, 123);
@@ -100,16 +100,6 @@ TEST_F(PrayerTest, OneHelpInThirtyOneStillLetsTheDevoteeDie) {
     EXPECT_EQ(devotee.hitPoints, 0);
     EXPECT_EQ(deity.answered, 1);
     EXPECT_EQ(devotee.prayerTimeout, 280);
-}
-
-TEST_F(PrayerTest, TheTimeoutScaleIsLargerWhileTheAmuletIsCarried) {
-    for (const std::int16_t hasAmulet : {0, 1}) {
-        devotee.hasAmulet = hasAmulet;
-        t.scriptDraws().skewed(hasAmulet == 1 ? 450 : 350, 77);
-        resetPrayerTimeout(t.game);
-        EXPECT_EQ(devotee.prayerTimeout, 77);
-        EXPECT_EQ(t.draws.remaining(), 0U);
-    }
 }
 
 TEST(AnswerPrayer, IgnoreLeavesHalfTheMaximumRoundedToEven) {

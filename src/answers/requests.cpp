@@ -6,13 +6,17 @@
 
 namespace quorb {
 
-void answerRequest(Game& game, std::string_view kind, std::int16_t argument) {
-    if (kind == "help") {
-        answerPrayer(game, argument);
-    } else if (kind == "sacrifice") {
-        answerSacrifice(game, argument);
-    } else if (kind == "blessing") {
-        answerBlessing(game);
+void answerRequest(Game& game, RequestKind kind, std::int16_t argument) {
+    switch (kind) {
+        case RequestKind::help:
+            answerPrayer(game, argument);
+            return;
+        case RequestKind::sacrifice:
+            answerSacrifice(game, argument);
+            return;
+        case RequestKind::blessing:
+            answerBlessing(game);
+            return;
     }
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace quorb {
 
 struct Game;
 
-/// Has the player answer a request and carries the answer out. The kind is compared
-/// exactly: "help", "sacrifice" or "blessing"; any other kind is dropped without a word.
-void answerRequest(Game& game, std::string_view kind, std::int16_t argument);
+/// What the Devotee asks of the god.
+enum class RequestKind : std::uint8_t {
+    help,       ///< a prayer for help; the argument is the trouble level, 1 the gravest
+    sacrifice,  ///< an offering; the argument is its worth
+    blessing,   ///< a plea for a sign of favour; the argument is not used
+};
+
+/// Has the player answer a request and carries the answer out.
+void answerRequest(Game& game, RequestKind kind, std::int16_t argument);
 
 }  // namespace quorb

@@ -31,7 +31,7 @@ TEST(AnswerSacrifice, TheQualityHasStrictBoundaries) {
         EXPECT_EQ(t.screen().row(1).substr(0, message.size()), message)
             << worth << " of " << maximum;
         EXPECT_EQ(t.row(2), "") << "no question while the timeout stays above 0";
-        EXPECT_EQ(t.console.row(), 2);
+        EXPECT_EQ(cursorRow(t.console), 2);
         EXPECT_EQ(t.game.deity.sacrifices, 100 + worth);
         EXPECT_EQ(t.game.deity.answered + t.game.deity.ignored + t.game.deity.punished, 0);
         EXPECT_EQ(t.draws.remaining(), 0U);
@@ -90,8 +90,8 @@ TEST(AnswerSacrifice, OnlyAWorthyOfferingThatEmptiesTheTimeoutAsksForASign) {
         }
         answerSacrifice(t.game, c.worth);
         EXPECT_EQ(t.row(2), c.asks ? "Show some sign of favor? [yn]" : "") << c.what;
-        EXPECT_EQ(t.console.row(), c.asks ? 3 : 2) << c.what;
-        EXPECT_EQ(t.console.column(), 1) << c.what;
+        EXPECT_EQ(cursorRow(t.console), c.asks ? 3 : 2) << c.what;
+        EXPECT_EQ(cursorColumn(t.console), 1) << c.what;
         EXPECT_EQ(t.keys.remaining(), 0U) << c.what;
         EXPECT_EQ(t.game.devotee.equipment, 50) << c.what;
         EXPECT_EQ(t.draws.remaining(), 0U) << c.what;
@@ -113,7 +113,7 @@ TEST_F(SacrificeTest, ASignOfFavorIsAGiftWithTheTimeoutLeftAtZero) {
                   "Show some sign of favor? [yn]\n"
                   "Okay, you send some magical junk her way.")
         << t.shown();
-    EXPECT_EQ(t.console.row(), 8) << "the pause's marker was wiped";
+    EXPECT_EQ(cursorRow(t.console), 8) << "the pause's marker was wiped";
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(devotee.equipment, 300);
     EXPECT_EQ(devotee.prayerTimeout, 0);
@@ -140,7 +140,7 @@ TEST_F(SacrificeTest, DecliningChangesNothingMore) {
     answerSacrifice(t.game, 8);
     EXPECT_EQ(t.row(6), "Show some sign of favor? [yn]");
     EXPECT_EQ(t.row(7), "");
-    EXPECT_EQ(t.console.row(), 7);
+    EXPECT_EQ(cursorRow(t.console), 7);
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(deity.sacrifices, 8);
     EXPECT_EQ(devotee.equipment, 50);

@@ -1,10 +1,11 @@
 #include "answers/smiting.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "console/output.h"
+#include "data/races.h"
+#include "data/table.h"
 #include "state/game.h"
 #include "state/pools.h"
 
@@ -12,10 +13,13 @@ namespace quorb {
 
 namespace {
 // Row 0 stays empty so that the draw's number is the row.
-constexpr std::array<std::string_view, 5> kInsultWords = {
-    "", "so-and-so", "pathetic mortal", "weakling", "S.O.B",
-};
-constexpr std::int16_t kMale = 2;
+constexpr Table<std::string_view, 5> kInsultWords = {{
+    "",
+    "so-and-so",
+    "pathetic mortal",
+    "weakling",
+    "S.O.B",
+}};
 
 enum SmiteKind : std::int16_t { zap = 1, drain = 2, ball = 3, curse = 4, minion = 5 };
 
@@ -106,7 +110,7 @@ void smite(Game& game) {
 std::string_view pickInsult(Game& game) {
     const std::int16_t count = game.devotee.gender == kMale ? 4 : 3;
     const std::int16_t row = randomInt(game, 1, count);
-    return kInsultWords.at(static_cast<std::size_t>(row));
+    return kInsultWords[row];
 }
 
 }  // namespace quorb

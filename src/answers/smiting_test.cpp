@@ -66,7 +66,7 @@ TEST(Smite, AZapSummonsOnlyWhileEquipmentRemainsAndTheDevoteeLives) {
         testing::setUpRecords(t.game);
         t.game.devotee.equipment = c.equipment;
         t.game.devotee.hitPoints = c.hitPoints;
-        t.game.devotee.quit = std::string_view(c.what) == "quit before" ? 1 : 0;
+        t.game.devotee.quit = std::string_view(c.what) == "quit before";
         t.scriptDraws().draw(1, 5, 1).skewed(50, c.wear).skewed(100, c.hurt);
         smite(t.game);
         EXPECT_EQ(t.game.devotee.equipment, c.equipmentAfter) << c.what;
@@ -126,7 +126,7 @@ TEST(Smite, BallAndCurseWearEquipmentAndNeverTouchHitPoints) {
         {4, 20, 50, 33, "Let his equipment be blackened with a foul curse!", "*SHUM*"},
     };
     for (const auto& c : cases) {
-        for (const std::int16_t equipment : {50, 20, 0}) {
+        for (const std::int16_t equipment : {std::int16_t{50}, std::int16_t{20}, std::int16_t{0}}) {
             testing::TestGame t;
             testing::setUpRecords(t.game);
             testing::makeMale(t.game.devotee);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/wrap.h"
 
 namespace quorb {
 
@@ -15,9 +16,16 @@ void printText(Console& console, std::string_view text, Line line) {
     }
 }
 
+void printWrapped(Console& console, std::string_view text, std::int16_t width) {
+    if (console.discarding_) {
+        return;
+    }
+    printText(console, wrapText(text, width), Line::end);
+}
+
 void printTemplate(Console& console, std::string_view text,
                    std::initializer_list<std::string_view> arguments) {
-    if (console.discarding()) {
+    if (console.discarding_) {
         return;
     }
     std::string expanded;
@@ -61,8 +69,8 @@ void printReal(Console& console, float value) { printText(console, realText(valu
 std::string numberText(std::int32_t value) { return std::to_string(value); }
 
 void clearScreen(Console& console) { console.clear(); }
-void moveCursor(Console& console, int row, int column) { console.moveTo(row, column); }
-int cursorRow(const Console& console) { return console.row(); }
-int cursorColumn(const Console& console) { return console.column(); }
+void moveCursor(Console& console, int row, int column) { console.screen_.moveTo(row, column); }
+int cursorRow(const Console& console) { return console.screen_.cursorRow(); }
+int cursorColumn(const Console& console) { return console.screen_.cursorColumn(); }
 
 }  // namespace quorb

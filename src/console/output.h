@@ -15,6 +15,10 @@ enum class Line { keep, end };
 /// Writes text at the cursor; with Line::end the cursor then goes to column 1 of the next row.
 void printText(Console& console, std::string_view text, Line line = Line::keep);
 
+/// Writes text broken into lines of fewer than width characters (see wrapText), then ends the
+/// line.
+void printWrapped(Console& console, std::string_view text, std::int16_t width);
+
 /// Writes a message template and ends the line: each "&" takes the next argument unchanged,
 /// "_" writes the character after it literally. A missing argument writes nothing.
 void printTemplate(Console& console, std::string_view text,

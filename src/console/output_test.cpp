@@ -72,8 +72,8 @@ TEST_F(OutputTest, TemplatesFillFieldsAndMakeUnderscoredCharactersLiteral) {
                                c.arguments[4]});
         }
         EXPECT_EQ(fresh.screen().trimmedRow(1), c.expected) << c.text;
-        EXPECT_EQ(fresh.row(), 2) << "the template ends its line: " << c.text;
-        EXPECT_EQ(fresh.column(), 1);
+        EXPECT_EQ(cursorRow(fresh), 2) << "the template ends its line: " << c.text;
+        EXPECT_EQ(cursorColumn(fresh), 1);
     }
 }
 

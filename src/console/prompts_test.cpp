@@ -64,12 +64,12 @@ TEST_F(PromptsTest, APromptIsFollowedByExactlyOneBlank) {
     keys = {"y"};
     askChoice(console, "y", "Pick one", false);
     EXPECT_EQ(console.screen().row(1).substr(0, 10), "Pick one  ");
-    EXPECT_EQ(console.column(), 10);
+    EXPECT_EQ(cursorColumn(console), 10);
 
     Console other(keys, 6);
     keys = {"y"};
     askChoice(other, "y", "Ends in a blank ", false);
-    EXPECT_EQ(other.column(), 18) << "one more blank, also after a blank";
+    EXPECT_EQ(cursorColumn(other), 18) << "one more blank, also after a blank";
 }
 
 TEST_F(PromptsTest, TheEndOfInputEndsTheProgram) {
@@ -82,7 +82,7 @@ TEST_F(PromptsTest, AskYesNoShowsItsKeysAndQuitsOnQEvenWhenNotShown) {
     keys = {"Y", "N", "y"};
     EXPECT_TRUE(askYesNo(console, "Shall I pick a deity for you?", true));
     EXPECT_EQ(row(1), "Shall I pick a deity for you? [ynq]");
-    EXPECT_EQ(console.column(), 37) << shown();
+    EXPECT_EQ(cursorColumn(console), 37) << shown();
 
     Console plain(keys, 6);
     keys = {"n"};
@@ -98,8 +98,8 @@ TEST_F(PromptsTest, MorePauseWipesItsMarkerAndPutsTheCursorBack) {
     keys = {"q"};
     morePause(console, 0);
     EXPECT_EQ(console.screen().text(), "A line") << shown();
-    EXPECT_EQ(console.row(), 2);
-    EXPECT_EQ(console.column(), 1);
+    EXPECT_EQ(cursorRow(console), 2);
+    EXPECT_EQ(cursorColumn(console), 1);
     EXPECT_EQ(keys.lastValidKeys(), "") << "any key continues";
 }
 
@@ -124,12 +124,12 @@ TEST_F(PromptsTest, MorePauseOnTheBottomRowScrollsOnce) {
     for (int i = 1; i <= 5; ++i) {
         printText(console, "line " + std::to_string(i), Line::end);
     }
-    ASSERT_EQ(console.row(), 6);
+    ASSERT_EQ(cursorRow(console), 6);
     keys = {" "};
     morePause(console, 0);
     EXPECT_EQ(console.screen().text(), "line 2\nline 3\nline 4\nline 5") << shown();
-    EXPECT_EQ(console.row(), 6);
-    EXPECT_EQ(console.column(), 1);
+    EXPECT_EQ(cursorRow(console), 6);
+    EXPECT_EQ(cursorColumn(console), 1);
     printText(console, "next");
     EXPECT_EQ(row(6), "next");
     EXPECT_EQ(row(5), "") << "the wiped line stays as an empty row";

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/output.h"
 #include "state/game.h"
+#include "state/patience.h"
 
 namespace quorb {
 
@@ -22,15 +23,6 @@ void blankRow(Console& console, int row) {
 }
 }  // namespace
 
-int prayerMood(const Game& game, std::int16_t kind) {
-    const int limit = kind == 1 ? 200 : 100;
-    const int timeout = game.devotee.prayerTimeout;
-    if (timeout > limit) {
-        return -1;
-    }
-    return timeout > limit / 2 ? 0 : 1;
-}
-
 std::string_view moodFace(int mood) {
     if (mood < 0) {
         return ":(";
@@ -40,7 +32,7 @@ std::string_view moodFace(int mood) {
 
 void drawStatus(Game& game) {
     Console& console = game.console;
-    if (console.discarding()) {
+    if (console.discarding_) {
         return;
     }
     const Deity& deity = game.deity;
@@ -69,7 +61,7 @@ void drawStatus(Game& game) {
     moveCursor(console, kRuleRow, 1);
     printText(console, std::string(kRowSpan, '-'));
     moveCursor(console, row, column);
-    console.markStatusRows(kRuleRow);
+    console.screen_.markStatusRows(kRuleRow);
 }
 
 }  // namespace quorb

@@ -36,23 +36,11 @@ TEST_F(StatusTest, TheFaceFollowsTheMoodAtItsBoundaries) {
     }
 }
 
-TEST(PrayerMood, KindOneHasTheLimitTwoHundred) {
-    testing::TestGame t;
-    const std::tuple<std::int16_t, std::int16_t, int> cases[] = {
-        {0, 101, -1}, {0, 100, 0}, {0, 51, 0},  {0, 50, 1},  {2, 101, -1}, {3, 50, 1},
-        {1, 201, -1}, {1, 200, 0}, {1, 101, 0}, {1, 100, 1}, {1, 0, 1},
-    };
-    for (const auto& [kind, timeout, mood] : cases) {
-        t.game.devotee.prayerTimeout = timeout;
-        EXPECT_EQ(prayerMood(t.game, kind), mood) << "kind " << kind << " timeout " << timeout;
-    }
-}
-
 TEST_F(StatusTest, TheCursorIsPutBackExactly) {
     moveCursor(t.console, 12, 34);
     drawStatus(t.game);
-    EXPECT_EQ(t.console.row(), 12);
-    EXPECT_EQ(t.console.column(), 34);
+    EXPECT_EQ(cursorRow(t.console), 12);
+    EXPECT_EQ(cursorColumn(t.console), 34);
 }
 
 TEST_F(StatusTest, NegativeCountersKeepTheirSign) {

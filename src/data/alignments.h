@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -16,14 +15,19 @@ struct AlignmentInfo {
 
 // clang-format off
 /// The alignments; row numbers are the game's alignment values.
-inline constexpr std::array<AlignmentInfo, 4> alignmentTable = {{
+inline constexpr Table<AlignmentInfo, 4> alignmentTable = {{{
     // index  letter  name
     {0,       '\0',   ""},
     {1,       'l',    "Lawful"},
     {2,       'n',    "Neutral"},
     {3,       'c',    "Chaotic"},
-}};
+}}};
 // clang-format on
+
+/// The rows the rules name.
+inline constexpr std::int16_t kLawful = 1;
+inline constexpr std::int16_t kNeutral = 2;
+inline constexpr std::int16_t kChaotic = 3;
 
 inline constexpr LetterIndex alignmentIndex = indexByLetter(alignmentTable);
 inline constexpr auto alignmentLetterArray = lettersOf<3>(alignmentTable);

@@ -4,24 +4,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/table.h"
+
 namespace quorb {
 
 /// A table from character code to row number, 0 for a letter that names no row.
 using LetterIndex = std::array<std::int16_t, 256>;
 
 /// Builds the letter index of a table whose rows 1.. have a `letter` field.
-template <typename Table>
-constexpr LetterIndex indexByLetter(const Table& table) {
+template <typename Rows>
+constexpr LetterIndex indexByLetter(const Rows& table) {
     LetterIndex index{};
-    for (std::size_t row = 1; row < table.size(); ++row) {
-        index[static_cast<unsigned char>(table[row].letter)] = static_cast<std::int16_t>(row);
+    for (std::int16_t row = 1; row <= table.lastRow(); ++row) {
+        index[static_cast<unsigned char>(table[row].letter)] = row;
     }
     return index;
 }
 
 /// The letters of rows 1.. joined in row order.
-template <std::size_t N, typename Table>
-constexpr std::array<char, N> lettersOf(const Table& table) {
+template <std::size_t N, typename Rows>
+constexpr std::array<char, N> lettersOf(const Rows& table) {
     std::array<char, N> letters{};
     for (std::size_t row = 1; row < table.size(); ++row) {
         letters[row - 1] = table[row].letter;

@@ -16,7 +16,7 @@ struct RaceInfo {
 
 // clang-format off
 /// The races a Devotee may be.
-inline constexpr std::array<RaceInfo, 6> raceTable = {{
+inline constexpr Table<RaceInfo, 6> raceTable = {{{
     // letter  name     alignments
     {'\0',     "",      ""},
     {'h',      "human", "lnc"},
@@ -24,7 +24,7 @@ inline constexpr std::array<RaceInfo, 6> raceTable = {{
     {'e',      "elf",   "c"},
     {'g',      "gnome", "n"},
     {'o',      "orc",   "c"},
-}};
+}}};
 // clang-format on
 
 inline constexpr LetterIndex raceIndex = indexByLetter(raceTable);
@@ -34,17 +34,21 @@ constexpr std::int16_t raceByLetter(char letter) {
     return raceIndex[static_cast<unsigned char>(letter)];
 }
 
+/// The genders, as the rows of genderWords name them.
+inline constexpr std::int16_t kFemale = 1;
+inline constexpr std::int16_t kMale = 2;
+
 /// The word kinds of genderWords.
 enum GenderWord { kGenderWord = 1, kSubject = 2, kObject = 3, kPossessive = 4 };
 
 // clang-format off
 /// Words by gender (1 female, 2 male) and word kind; row 0 and column 0 stay empty.
-inline constexpr std::array<std::array<std::string_view, 5>, 3> genderWords = {{
+inline constexpr Table<std::array<std::string_view, 5>, 3> genderWords = {{{
     // -   gender    subject  object  possessive
     {{"",  "",       "",      "",     ""}},
     {{"",  "female", "she",   "her",  "her"}},
     {{"",  "male",   "he",    "him",  "his"}},
-}};
+}}};
 // clang-format on
 
 }  // namespace quorb

@@ -26,7 +26,7 @@ inline constexpr std::int16_t kPriestRole = 7;
 
 // clang-format off
 /// The thirteen roles in their fixed order; the row is the role's number everywhere.
-inline constexpr std::array<RoleInfo, 14> roleTable = {{
+inline constexpr Table<RoleInfo, 14> roleTable = {{{
     // ltr name             male name  plural            rank title     male rank    align  races  greeting
     {'\0', "",              "",        "",               "",            "",          "",    "",    ""},
     {'a',  "Archaeologist", "",        "Archaeologists", "Digger",      "",          "ln",  "",    "Hello"},
@@ -42,7 +42,7 @@ inline constexpr std::array<RoleInfo, 14> roleTable = {{
     {'t',  "Tourist",       "",        "Tourists",       "Rambler",     "",          "n",   "h",   "Aloha"},
     {'v',  "Valkyrie",      "",        "Valkyries",      "Stripling",   "",          "ln",  "hd",  "Hello"},
     {'w',  "Wizard",        "",        "Wizards",        "Evoker",      "",          "nc",  "heo", "Hello"},
-}};
+}}};
 // clang-format on
 
 inline constexpr LetterIndex roleIndex = indexByLetter(roleTable);

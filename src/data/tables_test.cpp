@@ -41,7 +41,7 @@ TEST(RoleTable, DefaultsAreApplied) {
                                                       : "Hello";
         EXPECT_EQ(greeting, expected) << row;
     }
-    for (const std::size_t everyRace : {1, 3, 4, 7, 8}) {
+    for (const int everyRace : {1, 3, 4, 7, 8}) {
         EXPECT_TRUE(roleTable[everyRace].races.empty()) << everyRace;
     }
     EXPECT_EQ(roleTable[10].plural, roleTable[10].name) << "Samurai";

@@ -8,7 +8,7 @@
 #include "data/roles.h"
 #include "game/reckoning.h"
 #include "state/game.h"
-#include "state/numeric.h"
+#include "state/patience.h"
 
 namespace quorb {
 
@@ -20,7 +20,7 @@ void printLine(Console& console, std::string_view text) { printText(console, tex
 
 void playGame(Game& game) {
     game.stage = Stage::quest;
-    const RoleInfo& role = roleTable[static_cast<std::size_t>(game.deity.role)];
+    const RoleInfo& role = roleTable[game.deity.role];
     printTemplate(game.console, "&, &, & protector of &.",
                   {role.greeting, game.deity.name, game.deity.alignmentName, role.plural});
     printLine(game.console, "Your chosen one has just entered the dungeon.");
@@ -36,9 +36,7 @@ void playTurn(Game& game) {
     Devotee& devotee = game.devotee;
     devotee.turn = static_cast<std::int16_t>(devotee.turn + 1);
     devotee.turnsOnLevel = static_cast<std::int16_t>(devotee.turnsOnLevel + 1);
-    if (devotee.prayerTimeout > 0) {
-        devotee.prayerTimeout = maxInt(0, static_cast<std::int16_t>(devotee.prayerTimeout - 1));
-    }
+    countDownPrayerTimeout(devotee);
     devotee.hitPoints = static_cast<std::int16_t>(devotee.hitPoints + kRegeneration);
     if (devotee.hitPoints > devotee.maxHitPoints) {
         devotee.hitPoints = devotee.maxHitPoints;

@@ -56,16 +56,16 @@ TEST(PlayTurn, TheEventSeesTheNewCountAndTheStatusShowsItsOutcome) {
     EXPECT_EQ(t.row(1), "Deity:   Crom Neutral :( sac:0 ans:0 ign:0 pun:0 minions:0(0)");
     EXPECT_EQ(t.row(2), "Devotee: human Barbarian Plunderess Dlvl:2 HP:15(15) T:1");
     EXPECT_EQ(t.row(3), std::string(79, '-'));
-    EXPECT_EQ(t.console.row(), 10);
-    EXPECT_EQ(t.console.column(), 5);
+    EXPECT_EQ(cursorRow(t.console), 10);
+    EXPECT_EQ(cursorColumn(t.console), 5);
     EXPECT_EQ(t.game.levelTurns[1], 3);
 }
 
 struct ReckoningCase {
     std::string_view name;
     std::int16_t hitPoints;
-    std::int16_t quit;
-    std::int16_t amuletOffered;
+    bool quit;
+    bool amuletOffered;
     bool male;
     std::int32_t score;
     std::string_view ending;  ///< the lines that tell how the quest ended
@@ -187,8 +187,8 @@ TEST(PlayGame, OpensThenPlaysTurnsUntilTheDevoteeQuits) {
                   "Your chosen one scored 3  points before quitting.\n"
                   "Because she quit, you get none of that.")
         << t.shown();
-    EXPECT_EQ(t.console.row(), 11);
-    EXPECT_EQ(t.console.column(), 1);
+    EXPECT_EQ(cursorRow(t.console), 11);
+    EXPECT_EQ(cursorColumn(t.console), 1);
 }
 
 TEST(PlayGame, ADeathDuringATurnShowsOnTheStatusAndEndsTheGame) {
@@ -218,7 +218,7 @@ TEST(PlayGame, TheOfferingEndsTheGameInTheTurnOfArrival) {
     setUp(t);
     Devotee& devotee = t.game.devotee;
     devotee.dungeonLevel = 64;
-    devotee.hasAmulet = 1;
+    devotee.hasAmulet = true;
     devotee.score = 1;
     t.keys.type("   ");  // before the victory screen, within it, and before the reckoning
     t.scriptDraws().draw(0, 20, 1).draw(0, 99, 0).draw(1, 4, 4);
@@ -227,7 +227,7 @@ TEST(PlayGame, TheOfferingEndsTheGameInTheTurnOfArrival) {
     EXPECT_EQ(t.keys.remaining(), 0U);
     EXPECT_EQ(devotee.turn, 1);
     EXPECT_EQ(devotee.dungeonLevel, 65);
-    EXPECT_EQ(devotee.amuletOffered, 1);
+    EXPECT_TRUE(devotee.amuletOffered);
     EXPECT_EQ(t.row(2), "| Amulet of Yendor") << t.shown();
     EXPECT_EQ(t.row(18), "important task...");
     EXPECT_EQ(t.row(19), "");
@@ -266,12 +266,12 @@ TEST(PlayGame, EveryLineOfTheVictoryIsOnScreenAtSomeKeyWait) {
         game.deity.pantheon = c.pantheon;
         game.deity.alignment = c.alignment;
         game.devotee.dungeonLevel = 64;
-        game.devotee.hasAmulet = 1;
+        game.devotee.hasAmulet = true;
         testing::ScriptedDraws draws;
         game.random.setSource(&draws);
         draws.draw(0, 20, 1).draw(0, 99, 0).draw(1, 4, 4);
         playGame(game);
-        ASSERT_EQ(game.devotee.amuletOffered, 1);
+        ASSERT_TRUE(game.devotee.amuletOffered);
         std::vector<std::string_view> lines = {
             "You feel a rush of power as your chosen one places the Amulet of",
             "Yendor on your altar. At last, the Amulet is yours!"};

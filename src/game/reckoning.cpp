@@ -46,10 +46,10 @@ std::string_view closeQuest(Game& game, Ending ending) {
 }  // namespace
 
 Ending endingOf(const Devotee& devotee) {
-    if (devotee.amuletOffered == 1) {
+    if (devotee.amuletOffered) {
         return Ending::offered;
     }
-    return devotee.quit == 1 ? Ending::quit : Ending::died;
+    return devotee.quit ? Ending::quit : Ending::died;
 }
 
 std::string_view endingName(Ending ending) {

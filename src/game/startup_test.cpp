@@ -55,7 +55,7 @@ TEST(SetUpGame, BothOptionsGoStraightToTheDeity) {
     EXPECT_EQ(t.keys.lastValidKeys(), "") << "no key was asked for";
     EXPECT_EQ(t.game.deity.name, "Odin");
     EXPECT_EQ(t.game.deity.alignmentName, "Neutral");
-    EXPECT_EQ(t.game.selection.debugOption, 1);
+    EXPECT_TRUE(t.game.selection.debugOption);
 }
 
 TEST(SetUpGame, MissingChoicesBringTheTitleAndTheQuestion) {
@@ -77,9 +77,9 @@ TEST(SetUpGame, ATitleScreenClearsAnEarlierMessage) {
 
 TEST(SetUpGame, TheSelectionStartsFromNothing) {
     testing::TestGame t;
-    t.game.selection.debugOption = 1;
+    t.game.selection.debugOption = true;
     setUpGame(t.game, {"-pk"});
-    EXPECT_EQ(t.game.selection.debugOption, 0);
+    EXPECT_FALSE(t.game.selection.debugOption);
     EXPECT_EQ(t.game.deity.name, "Lugh");
 }
 

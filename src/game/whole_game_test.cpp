@@ -62,7 +62,7 @@ struct GameRun {
     explicit GameRun(std::uint32_t seed) : console(keys), game(console), draws(seed, game.devotee) {
         game.random.setSource(&draws);
     }
-    void start(std::int16_t role, std::int16_t alignment, std::int16_t debug) {
+    void start(std::int16_t role, std::int16_t alignment, bool debug) {
         setUpDeity(game, role, alignment);
         createDevotee(game, game.deity.role, game.deity.alignment, debug);
     }
@@ -91,11 +91,11 @@ void playCheckedTurns(GameRun& run) {
         ASSERT_GE(devotee.dungeonLevel, 1) << devotee.turn;
         ASSERT_LE(devotee.dungeonLevel, 65) << devotee.turn;
         ASSERT_LE(std::abs(devotee.dungeonLevel - before.dungeonLevel), 1) << devotee.turn;
-        EXPECT_GE(devotee.hasAmulet, before.hasAmulet);
-        EXPECT_GE(devotee.quit, before.quit);
-        EXPECT_GE(devotee.amuletOffered, before.amuletOffered);
-        EXPECT_LE(devotee.hasAmulet + devotee.quit + devotee.amuletOffered, 3);
-        EXPECT_EQ(devotee.hasAmulet, devotee.dungeonLevel >= 50 || before.hasAmulet == 1 ? 1 : 0);
+        // The flags only ever go from false to true.
+        EXPECT_TRUE(devotee.hasAmulet || !before.hasAmulet);
+        EXPECT_TRUE(devotee.quit || !before.quit);
+        EXPECT_TRUE(devotee.amuletOffered || !before.amuletOffered);
+        EXPECT_EQ(devotee.hasAmulet, devotee.dungeonLevel >= 50 || before.hasAmulet);
         const auto left = static_cast<std::size_t>(before.dungeonLevel);
         const auto now = static_cast<std::size_t>(devotee.dungeonLevel);
         if (now == left) {
@@ -115,8 +115,8 @@ struct Outcome {
     std::int16_t turn = 0;
     std::int16_t level = 0;
     std::int32_t score = 0;
-    std::int16_t quit = 0;
-    std::int16_t offered = 0;
+    bool quit = false;
+    bool offered = false;
     std::int16_t hitPoints = 0;
 };
 
@@ -129,7 +129,7 @@ TEST(WholeGame, SeededGamesKeepTheInvariantsAndEndInAReckoning) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         const auto role = static_cast<std::int16_t>(1 + seed % 13);
         const auto alignment = static_cast<std::int16_t>(1 + seed % 3);
-        const auto debug = static_cast<std::int16_t>(seed % 2);
+        const bool debug = seed % 2 == 1;
 
         GameRun checked(seed);
         checked.start(role, alignment, debug);
@@ -146,16 +146,16 @@ TEST(WholeGame, SeededGamesKeepTheInvariantsAndEndInAReckoning) {
         EXPECT_EQ(b.level, a.level) << "seed " << seed;
         EXPECT_EQ(b.quit, a.quit) << "seed " << seed;
         EXPECT_EQ(b.offered, a.offered) << "seed " << seed;
-        const bool died = a.offered == 0 && a.quit == 0;
+        const bool died = !a.offered && !a.quit;
         EXPECT_EQ(b.score, died ? static_cast<std::int32_t>(std::floor(
                                       static_cast<double>(a.score) * static_cast<double>(0.9F)))
                                 : a.score)
             << "seed " << seed;
 
         const Screen& screen = played.console.screen();
-        const std::string ending = a.offered == 1 ? "sacrificing the Amulet"
-                                   : a.quit == 1  ? "quitting"
-                                                  : "dying";
+        const std::string ending = a.offered ? "sacrificing the Amulet"
+                                   : a.quit  ? "quitting"
+                                             : "dying";
         const std::string points = b.score == 1 ? " point" : " points";
         EXPECT_EQ(screen.trimmedRow(screen.cursorRow() - 2), "Your chosen one scored " +
                                                                  std::to_string(b.score) + " " +
@@ -171,9 +171,9 @@ std::uint32_t firstOfferingSeed() {
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         GameRun run(seed);
         run.console.setDiscarding(true);
-        run.start(2, 3, 1);
+        run.start(2, 3, true);
         playGame(run.game);
-        if (run.game.devotee.amuletOffered == 1) {
+        if (run.game.devotee.amuletOffered) {
             return seed;
         }
     }
@@ -184,18 +184,18 @@ TEST(WholeGame, ALongDebugGameTakesTheAmuletAndOffersIt) {
     const std::uint32_t seed = firstOfferingSeed();
     ASSERT_NE(seed, 0U);
     GameRun checked(seed);
-    checked.start(2, 3, 1);
+    checked.start(2, 3, true);
     playCheckedTurns(checked);
     const Devotee& devotee = checked.game.devotee;
-    EXPECT_EQ(devotee.hasAmulet, 1);
-    EXPECT_EQ(devotee.amuletOffered, 1);
+    EXPECT_TRUE(devotee.hasAmulet);
+    EXPECT_TRUE(devotee.amuletOffered);
     EXPECT_EQ(devotee.dungeonLevel, 65);
     EXPECT_GT(checked.game.levelTurns[50], 0);
     EXPECT_GT(checked.game.levelTurns[64], 0);
     EXPECT_EQ(checked.game.levelTurns[65], 0);
 
     GameRun played(seed);
-    played.start(2, 3, 1);
+    played.start(2, 3, true);
     playGame(played.game);
     const Screen& screen = played.console.screen();
     EXPECT_EQ(screen.trimmedRow(screen.cursorRow() - 2).find("Your chosen one scored "), 0U);

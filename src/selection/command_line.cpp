@@ -80,7 +80,7 @@ void parseOptions(Game& game, const CommandWords& words) {
         const std::string_view option = std::string_view(word).substr(0, 2);
         if (option != "-a" && option != "-p") {
             if (word == "-D") {
-                selection.debugOption = 1;
+                selection.debugOption = true;
                 continue;
             }
             showUsage(game);

@@ -66,7 +66,6 @@ TEST(CommandLineFuzz, EveryArgumentListEndsInAChoiceAMessageOrTheUsage) {
         ASSERT_LE(s.chosenRole, 13);
         ASSERT_GE(s.chosenAlignment, 0);
         ASSERT_LE(s.chosenAlignment, 3);
-        ASSERT_TRUE(s.debugOption == 0 || s.debugOption == 1);
         const std::string shown = t.screen().text();
         const auto usageAt = shown.find("Usage: quorb -a alignment -p profession -D");
         ASSERT_EQ(usage, usageAt != std::string::npos) << shown;

@@ -126,7 +126,7 @@ TEST(ShowUsage, PrintsTwelveLinesAndEnds) {
               "    s = Samurai,        t = Tourist,     v = Valkyrie\n"
               "    w = Wizard")
         << t.shown();
-    EXPECT_EQ(t.console.row(), 13) << "the twelfth line, empty, is ended too";
+    EXPECT_EQ(cursorRow(t.console), 13) << "the twelfth line, empty, is ended too";
     for (int r = 7; r <= 10; ++r) {
         EXPECT_NE(t.screen().row(r)[4], ' ') << r;
         EXPECT_NE(t.screen().row(r)[24], ' ') << r;

@@ -11,7 +11,7 @@ void setUpDeity(Game& game, std::int16_t role, std::int16_t alignment) {
     std::int16_t pantheon = pantheonByRoleLetter(roleTable[role].letter);
     if (pantheon == 0) {
         // Pantheon rows 1..12 are exactly the twelve roles that have one.
-        pantheon = randomInt(game, 1, static_cast<std::int16_t>(pantheonTable.size() - 1));
+        pantheon = randomInt(game, 1, pantheonTable.lastRow());
     }
     Deity& deity = game.deity;
     deity.answered = 0;

@@ -52,7 +52,7 @@ void chooseRole(Game& game) {
     printText(game.console, "Choose the profession from which you draw worshippers.", Line::end);
     const std::string indent(kRoleMenuIndent, ' ');
     std::string keys;
-    for (std::int16_t row = 1; row < static_cast<std::int16_t>(roleTable.size()); ++row) {
+    for (std::int16_t row = 1; row <= roleTable.lastRow(); ++row) {
         if (row == kPriestRole) {
             continue;
         }
@@ -72,7 +72,7 @@ void chooseAlignment(Game& game) {
     if (allowed.size() != 1) {
         printText(game.console, "Choose an alignment.", Line::end);
         const std::string indent(kAlignmentMenuIndent, ' ');
-        for (std::size_t row = 1; row < alignmentTable.size(); ++row) {
+        for (std::int16_t row = 1; row <= alignmentTable.lastRow(); ++row) {
             const AlignmentInfo& alignment = alignmentTable[row];
             if (contains(allowed, alignment.letter)) {
                 printTemplate(game.console, "&& - &",

@@ -31,8 +31,8 @@ TEST(ShowTitle, TheBannerHasItsLayout) {
     EXPECT_EQ(t.row(3).size(), 50U);
     EXPECT_NE(t.row(3).find("LICENSE"), std::string::npos);
     EXPECT_EQ(t.row(4), "");
-    EXPECT_EQ(t.console.row(), 5);
-    EXPECT_EQ(t.console.column(), 1);
+    EXPECT_EQ(cursorRow(t.console), 5);
+    EXPECT_EQ(cursorColumn(t.console), 1);
 }
 
 TEST(ChooseDeity, YesPicksARoleOtherThanThePriestAndOneOfItsAlignments) {
@@ -42,8 +42,8 @@ TEST(ChooseDeity, YesPicksARoleOtherThanThePriestAndOneOfItsAlignments) {
     showTitle(t.game);
     chooseDeity(t.game);
     EXPECT_EQ(t.row(5), "Shall I pick a deity for you? [ynq]");
-    EXPECT_EQ(t.console.row(), 5);
-    EXPECT_EQ(t.console.column(), 37) << "the cursor waits after the blank";
+    EXPECT_EQ(cursorRow(t.console), 5);
+    EXPECT_EQ(cursorColumn(t.console), 37) << "the cursor waits after the blank";
     EXPECT_EQ(t.row(6), "") << "nothing more is printed";
     EXPECT_EQ(t.game.selection.chosenRole, 3);
     EXPECT_EQ(t.game.selection.chosenAlignment, 2) << "Cavemen allow ln: the second is n";
@@ -93,7 +93,7 @@ TEST(ChooseDeity, TheRoleMenuReadsToTheCharacter) {
         std::deque<Key> keys{"n", "r", "q"};
         std::optional<Key> nextKey(std::string_view /*valid*/) override {
             screens.push_back(console->screen().text());
-            cursors.emplace_back(console->row(), console->column());
+            cursors.emplace_back(cursorRow(*console), cursorColumn(*console));
             Key key = keys.front();
             keys.pop_front();
             return key;

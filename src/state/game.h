@@ -37,21 +37,15 @@ struct Game {
     Console& console;
 };
 
-inline void seedGenerator(Game& game, std::uint32_t seed) { game.random.seed(seed); }
+// The draws of the game's own generator; see state/random.h for what each promises.
 
-/// A uniform fraction in [0, 1); one step of the generator.
-inline float randomFraction(Game& game) { return game.random.fraction(); }
-
-/// Uniform in [lo, hi]: r from randomFraction times the 16-bit width hi - lo + 1, rounded
-/// down, plus lo. For hi < lo the result lies in [hi + 1, lo]. One step of the generator.
+inline void seedGenerator(Game& game, std::uint32_t seed) { seedGenerator(game.random, seed); }
+inline float randomFraction(Game& game) { return randomFraction(game.random); }
 inline std::int16_t randomInt(Game& game, std::int16_t lo, std::int16_t hi) {
-    return game.random.uniformInt(lo, hi);
+    return randomInt(game.random, lo, hi);
 }
-
-/// A whole number from 1, small values likelier, larger on the whole for a larger scale:
-/// an exponential draw of mean scale, rounded down, plus one. One step of the generator.
 inline std::int16_t randomSkewed(Game& game, std::int16_t scale) {
-    return game.random.skewed(scale);
+    return randomSkewed(game.random, scale);
 }
 
 }  // namespace quorb

@@ -8,6 +8,8 @@ namespace {
 // Any odd stream works; a fixed one keeps seeds alone deciding the sequence.
 constexpr std::uint64_t kStream = 0xda3e39cb94b95bdbULL;
 constexpr double kLn2 = 0.6931471805599453094;
+
+float fractionOf(std::uint32_t word) { return static_cast<float>(word >> 8U) * 0x1p-24F; }
 }  // namespace
 
 void Pcg32::seed(std::uint64_t seed, std::uint64_t stream) {
@@ -24,14 +26,14 @@ Pcg32 Random::generatorFor(std::uint32_t seed) {
     return generator;
 }
 
-float Random::fractionOf(std::uint32_t word) const {
-    return static_cast<float>(word >> 8U) * 0x1p-24F;
+void seedGenerator(Random& random, std::uint32_t seed) { random.pcg_ = Random::generatorFor(seed); }
+
+float randomFraction(Random& random) {
+    return fractionOf(random.nextWord({DrawRequest::Kind::fraction, 0, 0}));
 }
 
-float Random::fraction() { return fractionOf(nextWord({DrawRequest::Kind::fraction, 0, 0})); }
-
-std::int16_t Random::skewed(std::int16_t scale) {
-    const float r = fractionOf(nextWord({DrawRequest::Kind::skewed, scale, 0}));
+std::int16_t randomSkewed(Random& random, std::int16_t scale) {
+    const float r = fractionOf(random.nextWord({DrawRequest::Kind::skewed, scale, 0}));
     const double spread = -static_cast<double>(scale) * portableLog(1.0 - static_cast<double>(r));
     // Rounded down and raised by one: never below 1, and one more than the exponential's floor.
     const double value = std::floor(spread) + 1.0;

@@ -40,49 +40,56 @@ class Pcg32 {
     std::uint64_t increment_ = 1;
 };
 
-/// The game's one generator. Every draw takes exactly one step.
+/// The game's one generator. Draws are made with the routines below it, each exactly one step.
 class Random {
   public:
-    void seed(std::uint32_t seed) { pcg_ = generatorFor(seed); }
-    /// The raw generator seed() starts from, for sources that must replay its words.
+    /// The raw generator a seed starts from, for sources that must replay its words.
     static Pcg32 generatorFor(std::uint32_t seed);
-    /// Uniform in [0, 1) with 24 bits of resolution: exactly representable as a float.
-    float fraction();
-    /// Uniform in [lo, hi]; for hi < lo the width wraps to 16 bits and the result lies in
-    /// [hi + 1, lo].
-    std::int16_t uniformInt(std::int16_t lo, std::int16_t hi) {
-        const std::uint32_t fraction = nextWord({DrawRequest::Kind::integer, lo, hi}) >> 8U;
-        const auto width = static_cast<std::int16_t>(hi - lo + 1);
-        // floor(r * width) for r = fraction / 2^24, exactly and in integers: the product of
-        // 24 and 16 bits fits, and shifting a negative product right rounds it down.
-        const std::int64_t product = static_cast<std::int64_t>(fraction) * width;
-        return static_cast<std::int16_t>(lo + (product >> 24U));
-    }
-    /// floor(-scale * ln(1 - r)) + 1: 1 upwards, mean near scale, capped at 32767.
-    std::int16_t skewed(std::int16_t scale);
     /// Equal generators stand at the same place in the same sequence.
     bool operator==(const Random& other) const { return pcg_ == other.pcg_; }
     /// Draws come from source while it is set (not owned); nullptr restores the generator.
     void setSource(DrawSource* source) { source_ = source; }
 
   private:
+    friend void seedGenerator(Random& random, std::uint32_t seed);
+    friend float randomFraction(Random& random);
+    friend std::int16_t randomInt(Random& random, std::int16_t lo, std::int16_t hi);
+    friend std::int16_t randomSkewed(Random& random, std::int16_t scale);
+
     std::uint32_t nextWord(const DrawRequest& request) {
         if (source_ != nullptr) [[unlikely]] {
             return source_->nextWord(request);
         }
         return pcg_.next();
     }
-    float fractionOf(std::uint32_t word) const;
 
     Pcg32 pcg_;
     DrawSource* source_ = nullptr;
 };
 
+/// Starts the generator afresh from seed; equal seeds give equal draws.
+void seedGenerator(Random& random, std::uint32_t seed);
+
+/// A uniform fraction in [0, 1) with 24 bits of resolution: exactly representable as a float.
+float randomFraction(Random& random);
+
+/// Uniform in [lo, hi]: r from randomFraction times the 16-bit width hi - lo + 1, rounded
+/// down, plus lo. For hi < lo the width wraps to 16 bits and the result lies in [hi + 1, lo].
+inline std::int16_t randomInt(Random& random, std::int16_t lo, std::int16_t hi) {
+    const std::uint32_t fraction = random.nextWord({DrawRequest::Kind::integer, lo, hi}) >> 8U;
+    const auto width = static_cast<std::int16_t>(hi - lo + 1);
+    // floor(r * width) for r = fraction / 2^24, exactly and in integers: the product of
+    // 24 and 16 bits fits, and shifting a negative product right rounds it down.
+    const std::int64_t product = static_cast<std::int64_t>(fraction) * width;
+    return static_cast<std::int16_t>(lo + (product >> 24U));
+}
+
+/// A whole number from 1, small values likelier, larger on the whole for a larger scale:
+/// floor(-scale * ln(1 - r)) + 1 for r from randomFraction, capped at 32767.
+std::int16_t randomSkewed(Random& random, std::int16_t scale);
+
 /// The natural logarithm of x > 0 from IEEE basic operations only, so that it rounds alike
 /// everywhere (library log functions may differ in the last bit).
 double portableLog(double x);
-
-// The game's draws, seedGenerator, randomFraction, randomInt and randomSkewed, are defined
-// in state/game.h beside the Game that holds the generator, so that they inline.
 
 }  // namespace quorb

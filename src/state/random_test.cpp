@@ -16,14 +16,14 @@ TEST(Random, EqualSeedsGiveEqualSequences) {
     Random a;
     Random b;
     Random c;
-    a.seed(1234);
-    b.seed(1234);
-    c.seed(1235);
+    seedGenerator(a, 1234);
+    seedGenerator(b, 1234);
+    seedGenerator(c, 1235);
     int differences = 0;
     for (int i = 0; i < 1000; ++i) {
-        const std::int16_t x = a.uniformInt(0, 32000);
-        ASSERT_EQ(x, b.uniformInt(0, 32000));
-        differences += x != c.uniformInt(0, 32000) ? 1 : 0;
+        const std::int16_t x = randomInt(a, 0, 32000);
+        ASSERT_EQ(x, randomInt(b, 0, 32000));
+        differences += x != randomInt(c, 0, 32000) ? 1 : 0;
     }
     EXPECT_GT(differences, 990);
 }
@@ -41,11 +41,11 @@ TEST(Random, TheFirstDrawsOfSeedOneAreFixed) {
 
 TEST(Random, OneToThirteenIsUniform) {
     Random random;
-    random.seed(7);
+    seedGenerator(random, 7);
     std::map<int, int> counts;
     constexpr int kDraws = 130000;
     for (int i = 0; i < kDraws; ++i) {
-        ++counts[random.uniformInt(1, 13)];
+        ++counts[randomInt(random, 1, 13)];
     }
     ASSERT_EQ(counts.size(), 13U);
     EXPECT_EQ(counts.begin()->first, 1);
@@ -57,35 +57,35 @@ TEST(Random, OneToThirteenIsUniform) {
 
 TEST(Random, EveryDrawTakesExactlyOneStep) {
     Random random;
-    random.seed(3);
-    EXPECT_EQ(random.uniformInt(0, 0), 0);
-    EXPECT_EQ(random.uniformInt(1, 1), 1);
-    random.fraction();
-    random.skewed(350);
+    seedGenerator(random, 3);
+    EXPECT_EQ(randomInt(random, 0, 0), 0);
+    EXPECT_EQ(randomInt(random, 1, 1), 1);
+    randomFraction(random);
+    randomSkewed(random, 350);
     // Four draws of any kind leave the generator where four plain steps leave it.
     Random stepped;
-    stepped.seed(3);
+    seedGenerator(stepped, 3);
     for (int step = 0; step < 4; ++step) {
-        stepped.fraction();
+        randomFraction(stepped);
     }
     EXPECT_EQ(random, stepped);
-    stepped.fraction();
+    randomFraction(stepped);
     EXPECT_FALSE(random == stepped);
 }
 
 TEST(Random, BoundsTheWrongWayRoundStayBetweenHiPlusOneAndLo) {
     Random random;
-    random.seed(11);
+    seedGenerator(random, 11);
     std::map<int, int> seen;
     for (int i = 0; i < 5000; ++i) {
-        ++seen[random.uniformInt(0, -5)];
+        ++seen[randomInt(random, 0, -5)];
     }
     EXPECT_EQ(seen.begin()->first, -4);
     // 0 needs a fraction of exactly 0: the product is otherwise negative and floors below.
     EXPECT_EQ(seen.rbegin()->first, -1);
     EXPECT_EQ(seen.size(), 4U);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(random.uniformInt(0, -1), 0);
+        EXPECT_EQ(randomInt(random, 0, -1), 0);
     }
 }
 
@@ -112,14 +112,15 @@ TEST(Random, TheExtremeFractionsMapOntoTheBounds) {
 
 TEST(Random, SkewedDrawsAreSmallMostlyAndGrowWithTheScale) {
     Random random;
-    random.seed(5);
-    for (const std::int16_t scale : {50, 100, 350, 450}) {
+    seedGenerator(random, 5);
+    for (const std::int16_t scale :
+         {std::int16_t{50}, std::int16_t{100}, std::int16_t{350}, std::int16_t{450}}) {
         double sum = 0;
         int belowScale = 0;
         int minimum = 32767;
         constexpr int kDraws = 20000;
         for (int i = 0; i < kDraws; ++i) {
-            const int value = random.skewed(scale);
+            const int value = randomSkewed(random, scale);
             minimum = std::min(minimum, value);
             sum += value;
             belowScale += value < scale ? 1 : 0;

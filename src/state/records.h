@@ -20,7 +20,7 @@ struct Deity {
     std::int16_t minionsSent = 0;  ///< all minions ever sent, five at a time
 };
 
-/// The god's chosen one. Every field is set by Devotee creation; flags hold 0 or 1.
+/// The god's chosen one. Every field is set by Devotee creation.
 struct Devotee {
     std::int16_t role = 0;  ///< the god's role, or 7 for a Priest
     std::int16_t race = 0;
@@ -35,12 +35,12 @@ struct Devotee {
     std::int16_t turnsOnLevel = 0;
     std::int16_t prayerTimeout = 0;  ///< the god's patience; 0 is fully patient
     std::int32_t score = 0;
-    std::int16_t hasAmulet = 0;
-    std::int16_t hasAltar = 0;
-    std::int16_t quit = 0;
-    std::int16_t amuletOffered = 0;
+    bool hasAmulet = false;  ///< once set, never cleared
+    bool hasAltar = false;   ///< sacrifices and pleas for a sign of favour can happen
+    bool quit = false;       ///< gave up the quest
+    bool amuletOffered = false;
     std::int16_t minionsActive = 0;  ///< turns still lost to the god's minions
-    std::int16_t debugMode = 0;
+    bool debugMode = false;          ///< a fight never kills; a hurt Devotee gives up less often
     std::string raceName;
     std::string roleName;
     std::string rankTitle;
@@ -55,12 +55,12 @@ struct Devotee {
 struct Selection {
     std::int16_t chosenRole = 0;
     std::int16_t chosenAlignment = 0;
-    std::int16_t debugOption = 0;  ///< 1 when "-D" was given
+    bool debugOption = false;  ///< "-D" was given
 };
 
 /// True while the quest goes on: hit points above 0, not quit, Amulet not offered.
 constexpr bool devoteeActive(const Devotee& devotee) {
-    return devotee.hitPoints > 0 && devotee.quit == 0 && devotee.amuletOffered == 0;
+    return devotee.hitPoints > 0 && !devotee.quit && !devotee.amuletOffered;
 }
 
 }  // namespace quorb

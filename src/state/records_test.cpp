@@ -24,7 +24,7 @@ TEST(Records, EverythingIsZeroOrEmptyAtStart) {
     }
     EXPECT_EQ(game.selection.chosenRole, 0);
     EXPECT_EQ(game.selection.chosenAlignment, 0);
-    EXPECT_EQ(game.selection.debugOption, 0);
+    EXPECT_FALSE(game.selection.debugOption);
     EXPECT_EQ(Game::hitPointRegen, 6.25F);
 }
 
@@ -44,12 +44,12 @@ TEST(Records, TheDevoteeIsActiveOnlyAliveUnquitAndWithTheAmuletNotOffered) {
     Devotee devotee;
     devotee.hitPoints = 1;
     EXPECT_TRUE(devoteeActive(devotee));
-    devotee.quit = 1;
+    devotee.quit = true;
     EXPECT_FALSE(devoteeActive(devotee));
-    devotee.quit = 0;
-    devotee.amuletOffered = 1;
+    devotee.quit = false;
+    devotee.amuletOffered = true;
     EXPECT_FALSE(devoteeActive(devotee));
-    devotee.amuletOffered = 0;
+    devotee.amuletOffered = false;
     devotee.hitPoints = 0;
     EXPECT_FALSE(devoteeActive(devotee));
     devotee.hitPoints = -4;

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/output.h"
+#include "console/prompts.h"
 #include "console/screen.h"
 #include "console/scripted_keys.h"
 #include "terminal/fd_output.h"
@@ -22,23 +24,21 @@ TEST(PlainDisplay, WritesLinesBeforeTheFirstClearThenFormFeedScreensOnlyWhenChan
     PlainDisplay display(out);
     ScriptedKeys keys{"a", "b", "c", "d"};
     Console console(keys, 25, &display);
-    console.write("Invalid value \"x\" for -a");
-    console.endLine();
+    printText(console, "Invalid value \"x\" for -a", Line::end);
     console.present();  // there is no screen to show before the first clear
     EXPECT_EQ(out.str(), "Invalid value \"x\" for -a\n");
 
-    console.clear();
-    console.write("Title   ");
-    console.endLine();
-    console.endLine();
-    console.write("Question? ");
-    console.readKey("");
-    console.moveTo(1, 1);  // the cursor alone makes no new screen
-    console.readKey("");
-    console.write("X");
-    console.readKey("");
-    console.clear();
-    console.readKey("");
+    clearScreen(console);
+    printText(console, "Title   ", Line::end);
+    printText(console, "", Line::end);
+    printText(console, "Question? ");
+    waitKey(console);
+    moveCursor(console, 1, 1);  // the cursor alone makes no new screen
+    waitKey(console);
+    printText(console, "X");
+    waitKey(console);
+    clearScreen(console);
+    waitKey(console);
     console.present();
     EXPECT_EQ(out.str(),
               "Invalid value \"x\" for -a\n"

@@ -68,7 +68,7 @@ class CheckingDraws : public DrawSource {
     void check(bool gameOver) {
         const Devotee& devotee = game_.devotee;
         ++checks;
-        if (devotee.maxHitPoints == 0) {
+        if (game_.stage == Stage::selection) {
             return;  // still choosing the god
         }
         // Plain tests first: a check runs at every draw, millions of times.
@@ -78,8 +78,9 @@ class CheckingDraws : public DrawSource {
             (!newTurn || (devotee.turn > turn_ && devotee.hitPoints <= devotee.maxHitPoints)) &&
             (devotee.hitPoints >= 0 || gameOver) && devotee.equipment >= 0 &&
             devotee.prayerTimeout >= 0 && devotee.dungeonLevel >= 1 && devotee.dungeonLevel <= 65 &&
-            devotee.hasAmulet >= hasAmulet_ && devotee.hasAmulet <= 1 && devotee.quit >= quit_ &&
-            devotee.quit <= 1 && devotee.amuletOffered >= offered_ && devotee.amuletOffered <= 1 &&
+            // The flags only ever go from false to true.
+            (devotee.hasAmulet || !hasAmulet_) && (devotee.quit || !quit_) &&
+            (devotee.amuletOffered || !offered_) &&
             (!movedLevel || (game_.levelTurns[static_cast<std::size_t>(level_)] == turnsOnLevel_ &&
                              std::abs(devotee.dungeonLevel - level_) == 1));
         if (!holds) {
@@ -107,9 +108,9 @@ class CheckingDraws : public DrawSource {
     Pcg32 generator_;
     const Game& game_;
     std::int16_t turn_ = 0;
-    std::int16_t hasAmulet_ = 0;
-    std::int16_t quit_ = 0;
-    std::int16_t offered_ = 0;
+    bool hasAmulet_ = false;
+    bool quit_ = false;
+    bool offered_ = false;
     std::int16_t level_ = 0;
     std::int16_t turnsOnLevel_ = 0;
 };

@@ -32,14 +32,14 @@ int intFor(std::uint32_t word, int lo, int hi) {
     OneWord source(word);
     Random random;
     random.setSource(&source);
-    return random.uniformInt(static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi));
+    return randomInt(random, static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi));
 }
 
 int skewedFor(std::uint32_t word, int scale) {
     OneWord source(word);
     Random random;
     random.setSource(&source);
-    return random.skewed(static_cast<std::int16_t>(scale));
+    return randomSkewed(random, static_cast<std::int16_t>(scale));
 }
 }  // namespace
 

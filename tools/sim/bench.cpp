@@ -62,12 +62,12 @@ double timeDraws(std::uint64_t draws) {
     static constexpr std::array<std::pair<std::int16_t, std::int16_t>, 8> kBounds = {
         {{0, 3}, {0, 2}, {0, 50}, {0, 4}, {3, 12}, {0, 6}, {2, 10}, {0, 100}}};
     Random random;
-    random.seed(kSeed);
+    seedGenerator(random, kSeed);
     std::int64_t sum = 0;
     const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t i = 0; i < draws; ++i) {
         const auto& [lo, hi] = kBounds[i % kBounds.size()];
-        sum += random.uniformInt(lo, hi);
+        sum += randomInt(random, lo, hi);
     }
     const double seconds = secondsOf(std::chrono::steady_clock::now() - started);
     // Printing the sum keeps the loop from being optimised away.

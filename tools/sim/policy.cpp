@@ -44,7 +44,7 @@ std::string_view policyName(AnswerPolicy policy) {
 }
 
 PolicyKeys::PolicyKeys(AnswerPolicy policy, std::uint32_t seed) : policy_(policy) {
-    random_.seed(seed ^ kPolicyStream);
+    seedGenerator(random_, seed ^ kPolicyStream);
 }
 
 Key PolicyKeys::pickAny(std::string_view validKeys) {
@@ -54,7 +54,7 @@ Key PolicyKeys::pickAny(std::string_view validKeys) {
             answers += c;
         }
     }
-    const std::int16_t k = random_.uniformInt(0, static_cast<std::int16_t>(answers.size() - 1));
+    const std::int16_t k = randomInt(random_, 0, static_cast<std::int16_t>(answers.size() - 1));
     return Key(1, answers[static_cast<std::size_t>(k)]);
 }
 
