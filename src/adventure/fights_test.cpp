@@ -275,15 +275,17 @@ TEST(FightMonster, ADevoteeBroughtToZeroOrBelowDiesUnlessInDebugMode) {
         drawStatus(t.game);
         EXPECT_NE(t.row(2).find(shown), std::string::npos) << t.shown();
     }
-    {
+    // In debug mode the same blows, exactly 0 among them, restore the maximum instead.
+    for (const auto& [before, damage, after, shown] : deaths) {
         testing::TestGame t;
-        Devotee& devotee = prepare(t, landedBlow(2, 1) + kPlainReward + kHitOfFour + kPlainReward);
+        Devotee& devotee =
+            prepare(t, landedBlow(2, 1, damage) + kPlainReward + kHitOfFour + kPlainReward);
         devotee.equipment = 0;
-        devotee.hitPoints = 5;
+        devotee.hitPoints = before;
         devotee.debugMode = true;
         fightMonster(t.game);
-        EXPECT_EQ(t.draws.remaining(), 0U);
-        EXPECT_EQ(devotee.hitPoints, 17);  // restored to 15, then two rewards
+        EXPECT_EQ(t.draws.remaining(), 0U) << "a blow to " << after;
+        EXPECT_EQ(devotee.hitPoints, 17) << "a blow to " << after << ": 15, then two rewards";
     }
 }
 

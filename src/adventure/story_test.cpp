@@ -162,6 +162,35 @@ TEST(Story, OnATallScreenTheVictoryHasNoPauseOfItsOwn) {
     EXPECT_EQ(cursorRow(console), 28);
 }
 
+TEST(Story, TheVictoryPausesOfItsOwnOnlyWhereItWouldNotFitBelowTheStatusRows) {
+    // From row 4: the opening (7 rows, or 8 with a rivals text of three lines), the Amulet's
+    // description and the task (18 rows), and the reckoning's empty line and pause.
+    struct Case {
+        std::int16_t pantheon;
+        std::int16_t alignment;
+        int height;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {11, 1, 28, true},
+        {11, 1, 29, false},
+        {9, 3, 29, true},
+        {9, 3, 30, false},
+    };
+    for (const Case& c : cases) {
+        testing::SnapshotKeys keys;
+        Console console(keys, c.height);
+        keys.console = &console;
+        Game game(console);
+        game.deity.pantheon = c.pantheon;
+        game.deity.alignment = c.alignment;
+        showVictory(game);
+        // The first wait is the offering's own, before the screen is cleared.
+        EXPECT_EQ(keys.shots.size(), c.pauses ? 2U : 1U)
+            << "pantheon " << c.pantheon << " on " << c.height << " rows";
+    }
+}
+
 TEST_F(StoryTest, ALongRivalNameWrapsOntoAThirdLine) {
     makeDeity(9, 3, "Susanowo");
     showVictory(game);
