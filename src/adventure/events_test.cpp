@@ -9,29 +9,16 @@
 namespace quorb {
 namespace {
 
-struct Draw {
-    int lo;
-    int hi;
-    int value;
-};
+using testing::Draw;
+using testing::Draws;
 
-void script(testing::TestGame& t, const std::vector<Draw>& draws) {
-    auto& scripted = t.scriptDraws();
-    for (const Draw& d : draws) {
-        scripted.draw(d.lo, d.hi, d.value);
-    }
-}
+void script(testing::TestGame& t, const Draws& draws) { t.scriptDraws().draws(draws); }
 
 // A fight on level 1 against a level-0 monster that the first hit kills, with no reward
 // besides the hit point.
-const std::vector<Draw> kQuickFight = {
+const Draws kQuickFight = {
     {0, 6, 2}, {0, 0, 0}, {0, 3, 1}, {0, 3, 0}, {3, 4, 3}, {0, 50, 1}, {0, 3, 1}, {0, 4, 1},
 };
-
-std::vector<Draw> operator+(std::vector<Draw> a, const std::vector<Draw>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST(Odds, FollowTheTurnsOnTheLevel) {
     const std::tuple<std::int16_t, std::int16_t, std::int16_t, std::int16_t> cases[] = {
@@ -65,8 +52,7 @@ TEST(PlayTurnEvent, MinionsTakeTheTurnWithNoDraw) {
         EXPECT_EQ(devotee.minionsActive, 5 - turn);
     }
     devotee.turnsOnLevel = 6;
-    script(t, std::vector<Draw>{{0, 21, 1}, {0, 94, 1}, {0, 300, 1}, {0, 100, 1}, {0, 100, 1}} +
-                  kQuickFight);
+    script(t, Draws{{0, 21, 1}, {0, 94, 1}, {0, 300, 1}, {0, 100, 1}, {0, 100, 1}} + kQuickFight);
     playTurnEvent(t.game);
     EXPECT_EQ(t.draws.remaining(), 0U);
     EXPECT_EQ(devotee.minionsActive, 0);
@@ -76,14 +62,13 @@ struct CascadeCase {
     std::string_view name;
     std::int16_t level;
     bool hasAltar;
-    std::vector<Draw> draws;
+    Draws draws;
     std::int16_t levelAfter;
     bool altarAfter;
 };
 
 TEST(PlayTurnEvent, TheFirstStageThatFiresAndTakesTheTurnEndsIt) {
-    const std::vector<Draw> noStage = {
-        {0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 1}, {0, 100, 1}};
+    const Draws noStage = {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 1}, {0, 100, 1}};
     const CascadeCase cases[] = {
         {"nothing fires: a fight", 1, false, noStage + kQuickFight, 1, false},
         // A goodie worth nothing still takes the turn.
@@ -92,9 +77,8 @@ TEST(PlayTurnEvent, TheFirstStageThatFiresAndTakesTheTurnEndsIt) {
         {"altar", 1, false, {{0, 20, 1}, {0, 99, 1}, {0, 300, 0}, {0, 3, 1}}, 1, true},
         {"ascent", 5, true, {{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}}, 4, true},
         {"no ascent from level 1, no altar to lose: a fight", 1, false,
-         std::vector<Draw>{{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}, {0, 100, 0}} +
-             kQuickFight,
-         1, false},
+         Draws{{0, 20, 1}, {0, 99, 1}, {0, 300, 1}, {0, 100, 0}, {0, 100, 0}} + kQuickFight, 1,
+         false},
         {"lost altar",
          1,
          true,

@@ -13,18 +13,7 @@
 namespace quorb {
 namespace {
 
-struct Draw {
-    int lo;
-    int hi;
-    int value;
-};
-
-using Draws = std::vector<Draw>;
-
-Draws operator+(Draws a, const Draws& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing::Draws;
 
 // A Devotee on level 1 with full health and gear, whose god is Crom and fully patient;
 // draws as scripted. Pleas print from row 5, below the status rows an answer redraws.
@@ -41,10 +30,7 @@ Devotee& prepare(testing::TestGame& t, const Draws& draws) {
     devotee.hitPoints = 15;
     devotee.maxHitPoints = 15;
     devotee.equipment = 50;
-    auto& scripted = t.scriptDraws();
-    for (const Draw& d : draws) {
-        scripted.draw(d.lo, d.hi, d.value);
-    }
+    t.scriptDraws().draws(draws);
     return devotee;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/quit.h"
 #include "support/answer_fixture.h"
+#include "support/snapshot_keys.h"
 
 namespace quorb {
 namespace {
@@ -70,27 +71,17 @@ TEST_F(AskAnswerTest, ALongQuestionIsWrappedAtSeventyColumns) {
     EXPECT_EQ(cursorRow(t.console), 7);
 }
 
-/// Hands out one key and keeps what the screen showed when the key was asked for.
-class WatchingKeys : public KeySource {
-  public:
-    std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
-        seen = console->screen().text();
-        return Key{"i"};
-    }
-    const Console* console = nullptr;
-    std::string seen;
-};
-
 TEST(AskAnswer, TheStatusRowsAreRedrawnBeforeTheKeyIsRead) {
-    WatchingKeys keys;
+    testing::SnapshotKeys keys({"i"});
     Console console(keys, 8);
-    keys.console = &console;
+    keys.watch(console);
     Game game(console);
     testing::setUpRecords(game);
     game.deity.ignored = 4;
     moveCursor(console, 4, 1);
     askAnswer(game, kPrayerOptions, {2, 1, 3}, " her?", "his");
-    EXPECT_EQ(keys.seen,
+    ASSERT_EQ(keys.shots.size(), 1U);
+    EXPECT_EQ(keys.shots[0],
               "Deity:   Crom Neutral :( sac:0 ans:0 ign:4 pun:0 minions:0(0)\n"
               "Devotee: human Barbarian Plunderess Dlvl:1 HP:3(15) T:7\n" +
                   std::string(79, '-') +

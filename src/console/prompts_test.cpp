@@ -7,6 +7,7 @@
 #include "console/quit.h"
 #include "console/scripted_keys.h"
 #include "support/screen_dump.h"
+#include "support/snapshot_keys.h"
 
 namespace quorb {
 namespace {
@@ -104,19 +105,13 @@ TEST_F(PromptsTest, MorePauseWipesItsMarkerAndPutsTheCursorBack) {
 }
 
 TEST_F(PromptsTest, MorePauseShowsTheMarkerWhileWaiting) {
-    struct Peek : KeySource {
-        const Console* console = nullptr;
-        std::string seen;
-        std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
-            seen = console->screen().trimmedRow(2);
-            return Key("x");
-        }
-    } peek;
+    testing::SnapshotKeys peek({"x"});
     Console watched(peek, 6);
-    peek.console = &watched;
+    peek.watch(watched);
     printText(watched, "A line", Line::end);
     morePause(watched, 3);
-    EXPECT_EQ(peek.seen, "   --more");
+    ASSERT_EQ(peek.shots.size(), 1U);
+    EXPECT_EQ(peek.shots[0], "A line\n   --more");
     EXPECT_EQ(watched.screen().trimmedRow(2), "");
 }
 

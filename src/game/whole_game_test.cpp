@@ -9,6 +9,7 @@
 #include "selection/deity.h"
 #include "state/game.h"
 #include "state/random.h"
+#include "support/checking_draws.h"
 #include "support/screen_dump.h"
 
 namespace quorb {
@@ -35,41 +36,19 @@ class AlwaysAnswers : public KeySource {
     int keys = 0;
 };
 
-// Draws from a seeded generator; on the first draw after arm() it checks that the turn's
-// regeneration has left the hit points within the maximum.
-class CheckedDraws : public DrawSource {
-  public:
-    CheckedDraws(std::uint32_t seed, const Devotee& devotee) : devotee_(devotee) {
-        generator_.seed(seed, 7U);
-    }
-    void arm() { armed_ = true; }
-    bool armed() const { return armed_; }
-    std::uint32_t nextWord(const DrawRequest& /*request*/) override {
-        if (armed_) {
-            EXPECT_LE(devotee_.hitPoints, devotee_.maxHitPoints) << "turn " << devotee_.turn;
-            armed_ = false;
-        }
-        return generator_.next();
-    }
-
-  private:
-    const Devotee& devotee_;
-    Pcg32 generator_;
-    bool armed_ = false;
-};
-
 struct GameRun {
-    explicit GameRun(std::uint32_t seed) : console(keys), game(console), draws(seed, game.devotee) {
+    explicit GameRun(std::uint32_t seed) : console(keys), game(console), draws(seed, game) {
         game.random.setSource(&draws);
     }
     void start(std::int16_t role, std::int16_t alignment, bool debug) {
         setUpDeity(game, role, alignment);
         createDevotee(game, game.deity.role, game.deity.alignment, debug);
+        game.stage = Stage::quest;  // the draws are checked from here on
     }
     AlwaysAnswers keys;
     Console console;
     Game game;
-    CheckedDraws draws;
+    testing::CheckingDraws draws;
 };
 
 // Plays the turns as playGame does, checking the records' invariants after every turn.
@@ -79,11 +58,10 @@ void playCheckedTurns(GameRun& run) {
     LevelTurns remembered{};
     while (devoteeActive(devotee)) {
         const Devotee before = devotee;
-        run.draws.arm();
         playTurn(game);
-        if (run.draws.armed()) {
-            // A turn without draws (minions) changes nothing after the regeneration.
-            EXPECT_LE(devotee.hitPoints, devotee.maxHitPoints);
+        if (before.minionsActive > 0) {
+            // A turn lost to minions makes no draw: its regeneration is checked here.
+            EXPECT_LE(devotee.hitPoints, devotee.maxHitPoints) << devotee.turn;
         }
         ASSERT_EQ(devotee.turn, before.turn + 1);
         EXPECT_GE(devotee.equipment, 0) << devotee.turn;

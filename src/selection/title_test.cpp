@@ -8,6 +8,7 @@
 #include "console/quit.h"
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "support/snapshot_keys.h"
 #include "support/test_game.h"
 
 namespace quorb {
@@ -86,24 +87,12 @@ TEST(ChooseDeity, TheRoleMenuListsTwelveRolesAtColumnThirtySix) {
 
 TEST(ChooseDeity, TheRoleMenuReadsToTheCharacter) {
     testing::TestGame t;
-    struct Snapshot : KeySource {
-        const Console* console = nullptr;
-        std::vector<std::string> screens;
-        std::vector<std::pair<int, int>> cursors;
-        std::deque<Key> keys{"n", "r", "q"};
-        std::optional<Key> nextKey(std::string_view /*valid*/) override {
-            screens.push_back(console->screen().text());
-            cursors.emplace_back(cursorRow(*console), cursorColumn(*console));
-            Key key = keys.front();
-            keys.pop_front();
-            return key;
-        }
-    } snapshot;
+    testing::SnapshotKeys snapshot({"n", "r", "q"});
     Console console(snapshot);
     Game game(console);
-    snapshot.console = &console;
+    snapshot.watch(console);
     EXPECT_THROW(chooseDeity(game), QuitProgram);
-    ASSERT_EQ(snapshot.screens.size(), 3U);
+    ASSERT_EQ(snapshot.shots.size(), 3U);
     const std::string roles =
         "Choose the profession from which you draw worshippers.\n" + kRoleIndent +
         "a - Archaeologists\n" + kRoleIndent + "b - Barbarians\n" + kRoleIndent + "c - Cavemen\n" +
@@ -112,13 +101,13 @@ TEST(ChooseDeity, TheRoleMenuReadsToTheCharacter) {
         "s - Samurai\n" + kRoleIndent + "t - Tourists\n" + kRoleIndent + "v - Valkyries\n" +
         kRoleIndent + "w - Wizards\n" + kRoleIndent + "* - Random\n" + kRoleIndent + "q - Quit\n" +
         kRoleIndent + " (end)";
-    EXPECT_EQ(snapshot.screens[1], roles);
+    EXPECT_EQ(snapshot.shots[1], roles);
     EXPECT_EQ(snapshot.cursors[1], std::make_pair(16, 43));
     const std::string alignments = "Choose an alignment.\n" + kAlignmentIndent + "n - Neutral\n" +
                                    kAlignmentIndent + "c - Chaotic\n" + kAlignmentIndent +
                                    "* - Random\n" + kAlignmentIndent + "q - Quit\n" +
                                    kAlignmentIndent + " (end)";
-    EXPECT_EQ(snapshot.screens[2], alignments) << "Rangers allow nc";
+    EXPECT_EQ(snapshot.shots[2], alignments) << "Rangers allow nc";
     EXPECT_EQ(snapshot.cursors[2], std::make_pair(6, 17));
 }
 

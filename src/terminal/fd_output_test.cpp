@@ -12,41 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "support/pipe.h"
+
 namespace quorb {
 namespace {
 
-struct Pipe {
-    Pipe() { EXPECT_EQ(pipe(fds), 0); }
-    ~Pipe() {
-        for (const int fd : fds) {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    bool readable() const {
-        pollfd wanted{fds[0], POLLIN, 0};
-        return poll(&wanted, 1, 0) == 1;
-    }
-    std::string readAll() const {
-        std::string bytes;
-        char chunk[4096];
-        while (readable()) {
-            const ssize_t got = read(fds[0], chunk, sizeof chunk);
-            if (got <= 0) {
-                break;
-            }
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        }
-        return bytes;
-    }
-    int fds[2] = {-1, -1};
-};
-
 TEST(FdOutput, KeepsBytesUntilTheFlushThenWritesThemAll) {
-    Pipe pipe;
+    testing::Pipe pipe;
     FdOutput buffer(pipe.fds[1]);
     std::ostream out(&buffer);
     out << "screen " << 1 << '\n';
@@ -74,7 +46,7 @@ TEST(FdOutput, AFullDeviceFailsTheFlushAndStopsTheWriting) {
 }
 
 TEST(FdOutput, AClosedPipeFailsWithEpipe) {
-    Pipe pipe;
+    testing::Pipe pipe;
     close(pipe.fds[0]);
     pipe.fds[0] = -1;
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
@@ -84,7 +56,7 @@ TEST(FdOutput, AClosedPipeFailsWithEpipe) {
 }
 
 TEST(FdOutput, WaitsWhileANonBlockingPipeIsFullInsteadOfDroppingBytes) {
-    Pipe pipe;
+    testing::Pipe pipe;
     ASSERT_EQ(fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK), 0);
     const std::string bytes(300000, 'x');  // several times what a pipe holds
     std::string received;

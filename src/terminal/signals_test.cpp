@@ -1,9 +1,7 @@
 #include "terminal/signals.h"
 
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,25 +10,16 @@
 #include <string>
 
 #include "support/late_byte.h"
+#include "support/pipe.h"
+#include "support/pseudo_terminal.h"
 
 namespace quorb {
 namespace {
 
-struct Pipe {
-    Pipe() { EXPECT_EQ(pipe(fds), 0); }
-    ~Pipe() {
-        close(fds[0]);
-        close(fds[1]);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    int fds[2] = {-1, -1};
-};
-
 TEST(SignalGuard, HoldsEachEndingSignalUntilTheWaitWhichItThenEnds) {
     const int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,
                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
-    Pipe pipe;  // nothing is ever written to it, but for the safety net
+    testing::Pipe pipe;  // nothing is ever written to it, but for the safety net
     SignalGuard guard(false);
     for (const int signal : endingSignals) {
         raise(signal);
@@ -62,7 +51,7 @@ TEST(SignalGuard, AdmittingTheHeldSignalsNotesThem) {
 TEST(SignalGuard, LeavesIgnoredSignalsIgnored) {
     const auto previous = std::signal(SIGUSR1, SIG_IGN);
     {
-        Pipe pipe;
+        testing::Pipe pipe;
         ASSERT_EQ(write(pipe.fds[1], "y", 1), 1);
         SignalGuard guard(false);
         raise(SIGUSR1);
@@ -73,31 +62,18 @@ TEST(SignalGuard, LeavesIgnoredSignalsIgnored) {
 }
 
 TEST(WaitForInput, TellsReadyTimedOutAndEnded) {
-    Pipe pipe;
+    testing::Pipe pipe;
     EXPECT_EQ(waitForInput(pipe.fds[0], 10), InputWait::timedOut);
     ASSERT_EQ(write(pipe.fds[1], "y", 1), 1);
     EXPECT_EQ(waitForInput(pipe.fds[0], 10), InputWait::ready);
-    close(pipe.fds[1]);
-    pipe.fds[1] = -1;
+    pipe.closeWriter();
     EXPECT_EQ(waitForInput(pipe.fds[0], 10), InputWait::ended);  // a byte remains
 }
 
-termios modeOf(int fd) {
-    termios mode{};
-    EXPECT_EQ(tcgetattr(fd, &mode), 0);
-    return mode;
-}
-
-bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
-}
-
 TEST(SignalGuardDeathTest, ACrashPutsTheTerminalBackAndThenTakesItsCourse) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const termios before = modeOf(slave);
+    const testing::PseudoTerminal terminal;
+    const int slave = terminal.slave;
+    const termios before = testing::modeOf(slave);
     EXPECT_EXIT(
         {
             SignalGuard guard(false);
@@ -108,15 +84,13 @@ TEST(SignalGuardDeathTest, ACrashPutsTheTerminalBackAndThenTakesItsCourse) {
             std::abort();
         },
         ::testing::KilledBySignal(SIGABRT), "");
-    EXPECT_TRUE(sameMode(modeOf(slave), before));
-    pollfd wanted{master, POLLIN, 0};
+    EXPECT_TRUE(testing::sameMode(testing::modeOf(slave), before));
+    pollfd wanted{terminal.master, POLLIN, 0};
     ASSERT_EQ(poll(&wanted, 1, 5000), 1);
     char bytes[64] = {};
-    const ssize_t got = read(master, bytes, sizeof bytes);
+    const ssize_t got = read(terminal.master, bytes, sizeof bytes);
     EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
               "\x1b[?1049l");
-    close(slave);
-    close(master);
 }
 
 }  // namespace

@@ -14,33 +14,15 @@
 #include <thread>
 
 #include "support/late_byte.h"
+#include "support/pipe.h"
+#include "support/pseudo_terminal.h"
 #include "terminal/signals.h"
 
 namespace quorb {
 namespace {
 
-struct Pipe {
-    Pipe() { EXPECT_EQ(pipe(fds), 0); }
-    ~Pipe() {
-        closeWriter();
-        close(fds[0]);
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    void write(std::string_view bytes) const {
-        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void closeWriter() {
-        if (fds[1] >= 0) {
-            close(fds[1]);
-            fds[1] = -1;
-        }
-    }
-    int fds[2] = {-1, -1};
-};
-
 TEST(StreamKeys, ReadsDecodedKeysFromAPipeUntilItsEnd) {
-    Pipe pipe;
+    testing::Pipe pipe;
     pipe.write("n\x1b[Aq\x1b");
     pipe.closeWriter();
     StreamKeys keys(pipe.fds[0]);
@@ -54,7 +36,7 @@ TEST(StreamKeys, ReadsDecodedKeysFromAPipeUntilItsEnd) {
 }
 
 TEST(StreamKeys, LeavesTheBytesAfterTheLastKeyInThePipe) {
-    Pipe pipe;
+    testing::Pipe pipe;
     pipe.write("ab");
     StreamKeys keys(pipe.fds[0]);
     EXPECT_EQ(keys.nextKey(""), Key("a"));
@@ -65,7 +47,7 @@ TEST(StreamKeys, LeavesTheBytesAfterTheLastKeyInThePipe) {
 }
 
 TEST(StreamKeys, WaitsForInputOnADescriptorLeftNonBlocking) {
-    Pipe pipe;
+    testing::Pipe pipe;
     ASSERT_EQ(fcntl(pipe.fds[0], F_SETFL, O_NONBLOCK), 0);
     pipe.write("y");
     StreamKeys keys(pipe.fds[0]);
@@ -76,7 +58,7 @@ TEST(StreamKeys, WaitsForInputOnADescriptorLeftNonBlocking) {
 }
 
 TEST(StreamKeys, AnEndingSignalJustBeforeTheWaitEndsItAtOnce) {
-    Pipe pipe;
+    testing::Pipe pipe;
     StreamKeys keys(pipe.fds[0]);
     SignalGuard guard(false);
     // Held back, it is as if it came between the look at the flag and the wait.
@@ -90,7 +72,7 @@ TEST(StreamKeys, AnEndingSignalJustBeforeTheWaitEndsItAtOnce) {
 }
 
 TEST(StreamKeys, AnEndingSignalEndsTheKeysEvenDuringABlockedRead) {
-    Pipe pipe;
+    testing::Pipe pipe;
     pipe.write("y");
     StreamKeys keys(pipe.fds[0]);
     {
@@ -112,39 +94,14 @@ TEST(StreamKeys, AnEndingSignalEndsTheKeysEvenDuringABlockedRead) {
     EXPECT_EQ(keys.nextKey(""), Key("z"));
 }
 
-struct PseudoTerminal {
-    PseudoTerminal() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-    ~PseudoTerminal() {
-        close(slave);
-        close(master);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-    termios mode() const {
-        termios t{};
-        EXPECT_EQ(tcgetattr(slave, &t), 0);
-        return t;
-    }
-    void type(std::string_view bytes) const {
-        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    int master = -1;
-    int slave = -1;
-};
-
-bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
-}
-
 TEST(StreamKeys, OnATerminalReadsSingleKeysWithoutEchoAndRestoresTheMode) {
-    PseudoTerminal terminal;
+    testing::PseudoTerminal terminal;
     const termios before = terminal.mode();
     ASSERT_NE(before.c_lflag & ICANON, 0U);
     {
         StreamKeys keys(terminal.slave);
         EXPECT_TRUE(keys.onTerminal());
-        EXPECT_TRUE(sameMode(terminal.mode(), before));  // untouched until a key is wanted
+        EXPECT_TRUE(testing::sameMode(terminal.mode(), before));  // untouched until a key is wanted
         terminal.type("y");  // no line end: only a terminal in single-key mode gives it
         EXPECT_EQ(keys.nextKey(""), Key("y"));
         const termios during = terminal.mode();
@@ -157,15 +114,15 @@ TEST(StreamKeys, OnATerminalReadsSingleKeysWithoutEchoAndRestoresTheMode) {
         terminal.type("\x1bOP");
         EXPECT_EQ(keys.nextKey(""), scanKey(59));
         keys.restore();
-        EXPECT_TRUE(sameMode(terminal.mode(), before));
+        EXPECT_TRUE(testing::sameMode(terminal.mode(), before));
         terminal.type("n");
         EXPECT_EQ(keys.nextKey(""), Key("n"));
     }
-    EXPECT_TRUE(sameMode(terminal.mode(), before));
+    EXPECT_TRUE(testing::sameMode(terminal.mode(), before));
 }
 
 TEST(StreamKeys, ClosingDiscardsWhatWasTypedAfterTheLastKeyRead) {
-    PseudoTerminal terminal;
+    testing::PseudoTerminal terminal;
     StreamKeys keys(terminal.slave);
     terminal.type("q");
     EXPECT_EQ(keys.nextKey(""), Key("q"));

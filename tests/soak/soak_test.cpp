@@ -7,9 +7,11 @@
 
 #include "console/console.h"
 #include "console/quit.h"
+#include "game/reckoning.h"
 #include "game/startup.h"
 #include "policy.h"
 #include "state/game.h"
+#include "support/checking_draws.h"
 
 namespace quorb {
 namespace {
@@ -51,70 +53,6 @@ class NoisyKeys : public KeySource {
     Pcg32 noise_;
 };
 
-// The real generator's words, with the records checked at every draw: the rules' invariants
-// hold whenever the dice are rolled, and a new turn's first draw comes right after its
-// regeneration. Only the blow that ends the quest may leave hit points below 0, so no draw
-// ever sees them there, and the end of the game may.
-class CheckingDraws : public DrawSource {
-  public:
-    CheckingDraws(std::uint32_t seed, const Game& game)
-        : generator_(Random::generatorFor(seed)), game_(game) {}
-
-    std::uint32_t nextWord(const DrawRequest& /*request*/) override {
-        check(false);
-        return generator_.next();
-    }
-
-    void check(bool gameOver) {
-        const Devotee& devotee = game_.devotee;
-        ++checks;
-        if (game_.stage == Stage::selection) {
-            return;  // still choosing the god
-        }
-        // Plain tests first: a check runs at every draw, millions of times.
-        const bool newTurn = devotee.turn != turn_;
-        const bool movedLevel = level_ != 0 && devotee.dungeonLevel != level_;
-        const bool holds =
-            (!newTurn || (devotee.turn > turn_ && devotee.hitPoints <= devotee.maxHitPoints)) &&
-            (devotee.hitPoints >= 0 || gameOver) && devotee.equipment >= 0 &&
-            devotee.prayerTimeout >= 0 && devotee.dungeonLevel >= 1 && devotee.dungeonLevel <= 65 &&
-            // The flags only ever go from false to true.
-            (devotee.hasAmulet || !hasAmulet_) && (devotee.quit || !quit_) &&
-            (devotee.amuletOffered || !offered_) &&
-            (!movedLevel || (game_.levelTurns[static_cast<std::size_t>(level_)] == turnsOnLevel_ &&
-                             std::abs(devotee.dungeonLevel - level_) == 1));
-        if (!holds) {
-            ADD_FAILURE() << "turn " << devotee.turn << " (last seen " << turn_ << "): hit points "
-                          << devotee.hitPoints << " of " << devotee.maxHitPoints << ", equipment "
-                          << devotee.equipment << ", timeout " << devotee.prayerTimeout
-                          << ", level " << devotee.dungeonLevel << " (was " << level_
-                          << ", its turns " << turnsOnLevel_ << ", kept "
-                          << game_.levelTurns[static_cast<std::size_t>(std::max<int>(level_, 0))]
-                          << "), flags " << devotee.hasAmulet << devotee.quit
-                          << devotee.amuletOffered << " (were " << hasAmulet_ << quit_ << offered_
-                          << ")";
-        }
-        turn_ = devotee.turn;
-        hasAmulet_ = devotee.hasAmulet;
-        quit_ = devotee.quit;
-        offered_ = devotee.amuletOffered;
-        level_ = devotee.dungeonLevel;
-        turnsOnLevel_ = devotee.turnsOnLevel;
-    }
-
-    std::uint64_t checks = 0;
-
-  private:
-    Pcg32 generator_;
-    const Game& game_;
-    std::int16_t turn_ = 0;
-    bool hasAmulet_ = false;
-    bool quit_ = false;
-    bool offered_ = false;
-    std::int16_t level_ = 0;
-    std::int16_t turnsOnLevel_ = 0;
-};
-
 TEST(Soak, RandomAnswersAndNoiseKeepEveryInvariant) {
     const std::uint32_t games = gameCount();
     std::uint64_t turns = 0;
@@ -127,14 +65,14 @@ TEST(Soak, RandomAnswersAndNoiseKeepEveryInvariant) {
         console.setDiscarding(seed % 10 != 0);  // every tenth game draws its screens too
         Game game(console);
         policy.watch(game);
-        CheckingDraws draws(seed, game);
+        testing::CheckingDraws draws(seed, game);
         game.random.setSource(&draws);
         const CommandWords words = seed % 4 == 0 ? CommandWords{"-D"} : CommandWords{};
         ASSERT_NO_THROW(runGame(game, words)) << "seed " << seed;
         draws.check(true);
         ASSERT_FALSE(devoteeActive(game.devotee)) << "seed " << seed;
         const Devotee& devotee = game.devotee;
-        endings[devotee.amuletOffered == 1 ? 0 : devotee.quit == 1 ? 1 : 2] += 1;
+        endings[static_cast<std::size_t>(endingOf(devotee))] += 1;
         turns += static_cast<std::uint64_t>(devotee.turn);
         checks += draws.checks;
         if (::testing::Test::HasFailure()) {
@@ -143,8 +81,10 @@ TEST(Soak, RandomAnswersAndNoiseKeepEveryInvariant) {
     }
     std::printf("soak: %u games, %llu turns, %llu checks; %u offered, %u quit, %u died\n", games,
                 static_cast<unsigned long long>(turns), static_cast<unsigned long long>(checks),
-                endings[0], endings[1], endings[2]);
-    EXPECT_GT(endings[2], 0U);
+                endings[static_cast<std::size_t>(Ending::offered)],
+                endings[static_cast<std::size_t>(Ending::quit)],
+                endings[static_cast<std::size_t>(Ending::died)]);
+    EXPECT_GT(endings[static_cast<std::size_t>(Ending::died)], 0U);
 }
 
 }  // namespace

@@ -79,6 +79,18 @@ ScriptedDraws& ScriptedDraws::draw(int lo, int hi, int value) {
     return *this;
 }
 
+Draws operator+(Draws a, const Draws& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+ScriptedDraws& ScriptedDraws::draws(const Draws& draws) {
+    for (const Draw& d : draws) {
+        draw(d.lo, d.hi, d.value);
+    }
+    return *this;
+}
+
 ScriptedDraws& ScriptedDraws::skewed(int scale, int value) {
     expected_.push_back({{DrawRequest::Kind::skewed, scale, 0}, wordForSkewed(scale, value)});
     return *this;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "state/random.h"
 
@@ -13,6 +14,16 @@ std::uint32_t wordForInt(int lo, int hi, int value);
 /// The word whose fraction makes skewed(scale) return value.
 std::uint32_t wordForSkewed(int scale, int value);
 
+/// One scripted uniform draw: randomInt(lo, hi) returns value.
+struct Draw {
+    int lo;
+    int hi;
+    int value;
+};
+/// Scripted draws in order; + joins two scripts.
+using Draws = std::vector<Draw>;
+Draws operator+(Draws a, const Draws& b);
+
 /// A draw source that plays back chosen results and checks that each draw asks for the
 /// bounds the script expects. A draw beyond the script, or with other bounds, fails the
 /// running test.
@@ -22,6 +33,8 @@ class ScriptedDraws : public DrawSource {
     ScriptedDraws& draw(int lo, int hi, int value);
     /// The next draw must be randomSkewed(scale); it returns value.
     ScriptedDraws& skewed(int scale, int value);
+    /// The next draws must be these, in order.
+    ScriptedDraws& draws(const Draws& draws);
     std::size_t remaining() const { return expected_.size(); }
 
     std::uint32_t nextWord(const DrawRequest& request) override;

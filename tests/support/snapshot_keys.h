@@ -1,21 +1,39 @@
 #pragma once
 
+#include <deque>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/output.h"
 
 namespace quorb::testing {
 
-/// Answers every wait with a blank and keeps the screen as it stood at each wait, so a test
-/// can tell what the player could read before pressing a key.
+/// Keeps the screen and the cursor as they stood at each key wait, so a test can tell what
+/// the player could read before pressing a key; answers with the scripted keys, then with
+/// `then` at every wait after them.
 class SnapshotKeys : public KeySource {
   public:
+    explicit SnapshotKeys(std::initializer_list<Key> script = {}, Key then = " ")
+        : script_(script), then_(std::move(then)) {}
+
+    /// The console whose screen the waits keep; set before the first wait.
+    void watch(const Console& console) { console_ = &console; }
+
     std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
-        shots.push_back(console->screen().text());
-        return Key(" ");
+        shots.push_back(console_->screen().text());
+        cursors.emplace_back(cursorRow(*console_), cursorColumn(*console_));
+        if (script_.empty()) {
+            return then_;
+        }
+        Key key = std::move(script_.front());
+        script_.pop_front();
+        return key;
     }
+
     /// Whether some wait showed line as a whole row below the status rows.
     bool everShown(std::string_view line) const {
         const std::string row = "\n" + std::string(line) + "\n";
@@ -26,8 +44,14 @@ class SnapshotKeys : public KeySource {
         }
         return false;
     }
-    const Console* console = nullptr;
-    std::vector<std::string> shots;
+
+    std::vector<std::string> shots;            ///< the screen's text at each wait
+    std::vector<std::pair<int, int>> cursors;  ///< the cursor's row and column at each wait
+
+  private:
+    const Console* console_ = nullptr;
+    std::deque<Key> script_;
+    Key then_;
 };
 
 }  // namespace quorb::testing
