@@ -14,8 +14,7 @@ wait_for_text "$role_menu"
 pane_has "                                    (end)" || fail "the menu is not whole"
 keys q
 expect_end 0
-tmux -L "$E2E_SOCKET" kill-server
-rm -f "$E2E_DIR/status"
+end_pane
 
 # The usage text needs no terminal type; the game does.
 start_pane 80 25 'TERM=no-such-terminal "$QUORB" -x >"$E2E_DIR/usage" 2>&1

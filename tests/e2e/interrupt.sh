@@ -10,15 +10,12 @@ wait_for_text "$role_menu"
 keys C-c
 expect_end 130
 expect_row 1 "$role_menu"
-tmux -L "$E2E_SOCKET" kill-server
-rm -f "$E2E_DIR/status"
+end_pane
 
 start_pane 80 25 '"$QUORB" >"$E2E_DIR/output"'
-has_question() { grep -qF "$question" "$E2E_DIR/output" 2>/dev/null; }
-wait_until "the question in the output" has_question
+wait_for_output "$question"
 keys n
-has_menu() { grep -qF "$role_menu" "$E2E_DIR/output" 2>/dev/null; }
-wait_until "the role menu in the output" has_menu
+wait_for_output "$role_menu"
 keys C-c
 expect_end 130
-[ "$(e2e_pane | grep -c .)" = 0 ] || fail "something was written to the terminal"
+expect_blank_pane

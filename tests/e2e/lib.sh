@@ -103,6 +103,21 @@ expect_cursor() {
     [ "$actual" = "$1" ] || fail "cursor at $actual, expected $1"
 }
 
+# With the screens sent to "$E2E_DIR/output" and only the keys from the terminal:
+# wait_for_output waits for TEXT in that file as wait_for_text waits for the pane, and
+# expect_blank_pane checks that nothing but the keys went to the terminal.
+output_has() { grep -qF -- "$1" "$E2E_DIR/output" 2>/dev/null; }
+wait_for_output() { wait_until "\"$1\" in the output" output_has "$1"; }
+expect_blank_pane() {
+    [ "$(e2e_pane | grep -c .)" = 0 ] || fail "something was written to the terminal"
+}
+
+# Ends the pane and its server, so that the next start_pane begins afresh.
+end_pane() {
+    tmux -L "$E2E_SOCKET" kill-server
+    rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
+}
+
 has_file() { [ -s "$E2E_DIR/$1" ]; }
 program_pid() {
     wait_until "the program's process id" has_file pid

@@ -4,14 +4,12 @@
 e2e_init "$@"
 
 start_pane 80 25 '"$QUORB" >"$E2E_DIR/output"'
-has_question() { grep -qF "$question" "$E2E_DIR/output"; }
-wait_until "the question in the output" has_question
+wait_for_output "$question"
 keys n
-has_menu() { grep -qF "$role_menu" "$E2E_DIR/output"; }
-wait_until "the role menu in the output" has_menu
+wait_for_output "$role_menu"
 keys q
 expect_end 0
-[ "$(e2e_pane | grep -c .)" = 0 ] || fail "something was written to the terminal"
+expect_blank_pane
 [ "$(grep -c "$(printf '^\f$')" "$E2E_DIR/output")" = 2 ] || fail "not two screens in the output"
 grep -q "$(printf '\033')" "$E2E_DIR/output" && fail "the output holds an escape character"
 exit 0

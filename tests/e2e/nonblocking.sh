@@ -12,14 +12,11 @@ keys n
 wait_for_text "$role_menu"
 keys q
 expect_end 0
-tmux -L "$E2E_SOCKET" kill-server
-rm -f "$E2E_DIR/status"
+end_pane
 
 start_pane 80 25 "$nonblocking; \"\$QUORB\" >\"\$E2E_DIR/output\""
-has_question() { grep -qF "$question" "$E2E_DIR/output" 2>/dev/null; }
-wait_until "the question in the output" has_question
+wait_for_output "$question"
 keys n
-has_menu() { grep -qF "$role_menu" "$E2E_DIR/output" 2>/dev/null; }
-wait_until "the role menu in the output" has_menu
+wait_for_output "$role_menu"
 keys q
 expect_end 0

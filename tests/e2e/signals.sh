@@ -14,8 +14,7 @@ for signal in TERM HUP USR1 ALRM; do
         ALRM) expected=142 ;; esac
     expect_end $expected
     expect_row 5 "$question"
-    tmux -L "$E2E_SOCKET" kill-server
-    rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
+    end_pane
 done
 
 # SIGABRT, as abort() sends it (a sanitizer build reports SIGSEGV itself instead).
@@ -28,8 +27,7 @@ expect_end 134
 modes=$(tmux -L "$E2E_SOCKET" display -p '#{alternate_on} #{keypad_cursor_flag} #{keypad_flag}')
 [ "$modes" = "0 0 0" ] || fail "alternate screen, cursor keys, keypad still on: $modes"
 pane_has "$role_menu" && fail "the crash left the game's screen up"
-tmux -L "$E2E_SOCKET" kill-server
-rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
+end_pane
 
 # Suspending needs job control, so that the stopped program's group is not orphaned: the
 # pane's shell takes it, records the terminal mode while the program is stopped, and brings

@@ -20,12 +20,11 @@ $leftover" ;;
     esac
     case $output in
         terminal) wait_for_text "$question" ;;
-        file) has_question() { grep -qF "$question" "$E2E_DIR/output" 2>/dev/null; }
-            wait_until "the question in the output" has_question ;;
+        file) wait_for_output "$question" ;;
     esac
     keys "qecho hi" Enter
     expect_end 0
     [ ! -s "$E2E_DIR/leftover" ] || fail "left for the shell ($output): $(cat "$E2E_DIR/leftover")"
-    tmux -L "$E2E_SOCKET" kill-server
-    rm -f "$E2E_DIR/status" "$E2E_DIR/leftover"
+    end_pane
+    rm -f "$E2E_DIR/leftover"
 done
