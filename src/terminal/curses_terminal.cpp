@@ -182,12 +182,14 @@ void CursesTerminal::draw() {
     erase();
     if (shown_) {
         const Viewport view = viewport(*shown_, LINES);
-        const int columns = std::min(Screen::kWidth, COLS);
+        columns_ = columnView(*shown_, COLS, columns_);
         for (int t = 1; t <= view.shown; ++t) {
-            mvaddnstr(t - 1, 0, shown_->row(view.modelRow(t)).c_str(), columns);
+            const std::string& row = shown_->row(view.modelRow(t));
+            mvaddnstr(t - 1, 0, row.c_str() + columns_.left, columns_.shown);
         }
         move(std::clamp(view.terminalRow(shown_->cursorRow()) - 1, 0, std::max(LINES - 1, 0)),
-             std::clamp(shown_->cursorColumn() - 1, 0, std::max(COLS - 1, 0)));
+             std::clamp(columns_.terminalColumn(shown_->cursorColumn()) - 1, 0,
+                        std::max(COLS - 1, 0)));
     }
     refreshInOneWrite();
 }

@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "terminal/viewport.h"
 
 struct screen;  // ncurses' SCREEN, kept opaque so that only curses_terminal.cpp sees ncurses
 
@@ -24,8 +25,8 @@ Key cursesKey(int status, std::uint32_t value);
 /// The full-screen game on a real terminal, for when standard input and output both are
 /// one. Text before the first clear-screen goes to `plain` as lines; from there on ncurses
 /// draws the screen model at every present and whenever the terminal is resized, each
-/// screen in one write(); keys are read raw, without echo. A terminal with fewer rows than
-/// the model shows the part given by viewport().
+/// screen in one write(); keys are read raw, without echo. A terminal with fewer rows or
+/// columns than the model shows the part given by viewport() and columnView().
 class CursesTerminal : public KeySource, public Display {
   public:
     /// plain: standard output as a stream, for the lines before and the screen after.
@@ -72,6 +73,7 @@ class CursesTerminal : public KeySource, public Display {
     bool inputEnded_ = false;
     int failure_ = 0;
     std::optional<Screen> shown_;
+    ColumnView columns_;  // the columns drawn last, which the next draw keeps where it can
 };
 
 }  // namespace quorb

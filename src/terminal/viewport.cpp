@@ -32,4 +32,21 @@ Viewport viewport(const Screen& screen, int rows) {
     return Viewport{pinned, bottom - body + 1, rows};
 }
 
+ColumnView columnView(const Screen& screen, int columns, ColumnView previous) {
+    const int width = Screen::kWidth;
+    columns = std::clamp(columns, 0, width);
+    const int cursor = screen.cursorColumn();
+    if (cursor <= columns || columns == 0) {
+        return ColumnView{0, columns};
+    }
+    // Kept after a resize too: the left edge stays put and the right one moves, as the
+    // window's did.
+    const int left = previous.left;
+    if (left >= 0 && left + columns <= width && cursor > left + columns / 2 &&
+        cursor <= left + columns) {
+        return ColumnView{left, columns};
+    }
+    return ColumnView{cursor - columns, columns};
+}
+
 }  // namespace quorb

@@ -26,4 +26,27 @@ struct Viewport {
 /// shows the cursor.
 Viewport viewport(const Screen& screen, int rows);
 
+/// Which columns of the screen model a terminal shows: terminal column t (from 1) shows
+/// model column left + t, for `shown` columns in all. Every row is cut alike, the status
+/// rows too.
+struct ColumnView {
+    int left = 0;
+    int shown = 0;
+
+    /// The terminal column showing model column c, or 0 when it is not shown.
+    int terminalColumn(int c) const { return c > left && c <= left + shown ? c - left : 0; }
+
+    bool operator==(const ColumnView&) const = default;
+};
+
+/// The columns of screen a terminal `columns` wide shows, given those it showed at the last
+/// present (`previous`, whatever width it had; ColumnView{} when there was none). All of
+/// them from column 1 on a terminal at least as wide as the model; on a narrower one, the
+/// columns from 1 while the cursor's column fits; otherwise the previous left edge again
+/// while that keeps the window within the model and the cursor in its right half (at least
+/// columns / 2 columns before it), so that the view stands still while the cursor moves
+/// within that half; and otherwise the window that ends on the cursor's column, so that the text
+/// before the cursor (a prompt and its keys) is in sight. The cursor is always in sight.
+ColumnView columnView(const Screen& screen, int columns, ColumnView previous);
+
 }  // namespace quorb

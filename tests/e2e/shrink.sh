@@ -1,5 +1,6 @@
 # A window shrunk in the middle of a game shows the status rows and, below them, the rows
-# that hold the prompt with the cursor on it; grown back, it shows the whole screen again.
+# that hold the prompt with the cursor on it; narrowed, the columns that end with the prompt
+# and its keys; grown back, it shows the whole screen again.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -22,6 +23,25 @@ wait_until "the status and the prompt in an 80x25 window" short
 e2e_pane >"$E2E_DIR/short"
 cmp -s "$E2E_DIR/expected" "$E2E_DIR/short" ||
     fail "the short window shows other rows: $(diff "$E2E_DIR/expected" "$E2E_DIR/short")"
+expect_row 25 "$prompt"
+
+# Narrowed, every row is cut to the same columns, which show the prompt's end and its keys
+# with the cursor. The cursor on column 31 does not fit in 20 columns, so the window ends on
+# it; widened to 25 it keeps its left edge, the cursor still on its right half; at 40 the
+# cursor fits and the rows show from column 1.
+trimmed_pane() { e2e_pane | sed 's/ *$//'; }
+narrow() { [ "$(cursor)" = "$1" ] && trimmed_pane | cmp -s - "$E2E_DIR/expected"; }
+# narrowed_to WIDTH FROM TO CURSOR: a WIDTHx25 window shows columns FROM to TO of the 80x25
+# one, with the cursor at CURSOR.
+narrowed_to() {
+    tmux -L "$E2E_SOCKET" resize-window -x "$1" -y 25
+    cut -c"$2-$3" "$E2E_DIR/short" | sed 's/ *$//' >"$E2E_DIR/expected"
+    wait_until "columns $2 to $3 in a $1x25 window, the cursor at $4" narrow "$4"
+}
+narrowed_to 20 12 31 20,25
+expect_row 25 "ign of favor? [yn]"
+narrowed_to 25 12 36 20,25
+narrowed_to 40 1 40 31,25
 expect_row 25 "$prompt"
 
 tmux -L "$E2E_SOCKET" resize-window -x 80 -y 40
