@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "data/races.h"
 #include "data/roles.h"
 #include "support/test_game.h"
 
@@ -77,7 +78,7 @@ TEST(CreateDevotee, DrawsGenderPriestLotAndRaceInOrder) {
             draws.draw(1, 2, *c.gender);
         }
         draws.draw(1, 13, c.lot).draw(1, c.raceCount, c.race);
-        createDevotee(t.game, c.role, c.alignment, 0);
+        createDevotee(t.game, c.role, c.alignment, false);
         const Devotee& devotee = t.game.devotee;
         const std::string label = std::string(roleTable[static_cast<std::size_t>(c.role)].name) +
                                   " alignment " + std::to_string(c.alignment);
@@ -98,7 +99,7 @@ TEST(CreateDevotee, PronounsFollowTheGender) {
     for (const auto& [gender, subject, object, possessive, subjectCap, possessiveCap] : cases) {
         testing::TestGame t;
         t.scriptDraws().draw(1, 2, gender).draw(1, 13, 1).draw(1, 1, 1);
-        createDevotee(t.game, 6, 2, 0);
+        createDevotee(t.game, 6, 2, false);
         const Devotee& devotee = t.game.devotee;
         EXPECT_EQ(devotee.pronounSubject, subject);
         EXPECT_EQ(devotee.pronounObject, object);
@@ -145,14 +146,14 @@ TEST(CreateDevotee, AboutOneInThirteenOfAFittingRoleBecomesAPriest) {
     constexpr int kGames = 13000;
     for (int seed = 0; seed < kGames; ++seed) {
         testing::TestGame t(static_cast<std::uint32_t>(seed));
-        createDevotee(t.game, 8, 3, 0);
+        createDevotee(t.game, 8, 3, false);
         priests += t.game.devotee.role == kPriestRole ? 1 : 0;
-        men += t.game.devotee.gender == 2 ? 1 : 0;
+        men += t.game.devotee.gender == kMale ? 1 : 0;
         ASSERT_TRUE(t.game.devotee.raceName == "human" || t.game.devotee.raceName == "elf" ||
                     t.game.devotee.raceName == "orc");
     }
-    EXPECT_NEAR(priests, kGames / 13, 120);
-    EXPECT_NEAR(men, kGames / 2, 250);
+    EXPECT_NEAR(priests, kGames / 13.0, 120);
+    EXPECT_NEAR(men, kGames / 2.0, 250);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 namespace quorb {
 namespace {
 
-using testing::Draw;
 using testing::Draws;
 
 void script(testing::TestGame& t, const Draws& draws) { t.scriptDraws().draws(draws); }

@@ -135,11 +135,11 @@ TEST(WholeGame, SeededGamesKeepTheInvariantsAndEndInAReckoning) {
                                    : a.quit  ? "quitting"
                                              : "dying";
         const std::string points = b.score == 1 ? " point" : " points";
-        EXPECT_EQ(screen.trimmedRow(screen.cursorRow() - 2), "Your chosen one scored " +
-                                                                 std::to_string(b.score) + " " +
-                                                                 points + " before " + ending + ".")
-            << "seed " << seed << "\n"
-            << testing::dump(screen);
+        std::string scored = "Your chosen one scored " + std::to_string(b.score) + " ";
+        scored += points;
+        scored += " before " + ending + ".";
+        EXPECT_EQ(screen.trimmedRow(screen.cursorRow() - 2), scored) << "seed " << seed << "\n"
+                                                                     << testing::dump(screen);
     }
 }
 

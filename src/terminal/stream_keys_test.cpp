@@ -81,7 +81,8 @@ TEST(StreamKeys, AnEndingSignalEndsTheKeysEvenDuringABlockedRead) {
         const pthread_t reader = pthread_self();
         std::thread interrupter([reader] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            pthread_kill(reader, SIGTERM);
+            // The signal stands for one from outside; the guard notes it and ends the read.
+            pthread_kill(reader, SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
         });
         // Whether the signal comes before or during the read, the keys end.
         EXPECT_EQ(keys.nextKey(""), std::nullopt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/races.h"
 #include "state/game.h"
 
 namespace quorb::testing {
@@ -16,7 +17,7 @@ inline void setUpBarbarians(Game& game) {
     Devotee& devotee = game.devotee;
     devotee.role = 2;
     devotee.race = 1;
-    devotee.gender = 1;
+    devotee.gender = kFemale;
     devotee.alignment = 2;
     devotee.raceName = "human";
     devotee.roleName = "Barbarian";
@@ -35,7 +36,7 @@ inline void setUpBarbarians(Game& game) {
 
 /// The same Devotee as a man: a Plunderer, "he", "him", "his".
 inline void makeMale(Devotee& devotee) {
-    devotee.gender = 2;
+    devotee.gender = kMale;
     devotee.rankTitle = "Plunderer";
     devotee.pronounSubject = "he";
     devotee.pronounObject = "him";
