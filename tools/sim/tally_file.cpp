@@ -70,12 +70,12 @@ std::optional<Number> number(std::string_view text) {
 
 // ---- writing ----
 
-void putMoments(std::string& text, std::string_view name, const Moments& moments) {
+void put(std::string& text, std::string_view name, const Moments& moments) {
     text += "moments " + std::string(name) + " " + std::to_string(moments.count()) + " " +
             wideText(moments.sum()) + " " + wideText(moments.squares()) + "\n";
 }
 
-void putHistogram(std::string& text, std::string_view name, const ValueHistogram& values) {
+void put(std::string& text, std::string_view name, const ValueHistogram& values) {
     const auto filled = values.filledBuckets();
     const Moments& moments = values.moments();
     text += "histogram " + std::string(name) + " " + std::to_string(moments.count()) + " " +
@@ -86,9 +86,18 @@ void putHistogram(std::string& text, std::string_view name, const ValueHistogram
     }
 }
 
-void putEndings(std::string& text, const std::array<std::uint64_t, 3>& endings) {
-    text += "endings " + std::to_string(endings[0]) + " " + std::to_string(endings[1]) + " " +
-            std::to_string(endings[2]) + "\n";
+void put(std::string& text, std::string_view name, const EndingCounts& endings) {
+    text += name;
+    for (const Ending ending : kEndings) {
+        text += " " + std::to_string(endings[ending]);
+    }
+    text += "\n";
+}
+
+template <typename Tally, typename Fields>
+void putTally(std::string& text, const Tally& tally, const Fields& fields) {
+    forEachField(fields,
+                 [&](const auto& field) { put(text, field.figure.file, tally.*field.member); });
 }
 
 std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
@@ -132,7 +141,7 @@ class Reader {
 
 using Fault = std::optional<std::string>;
 
-Fault readMoments(Reader& reader, std::string_view name, Moments& moments) {
+Fault read(Reader& reader, std::string_view name, Moments& moments) {
     const auto words = reader.words();
     if (words.size() != 5 || words[0] != "moments" || words[1] != name) {
         return reader.fault("expected the moments of " + std::string(name));
@@ -147,7 +156,7 @@ Fault readMoments(Reader& reader, std::string_view name, Moments& moments) {
     return std::nullopt;
 }
 
-Fault readHistogram(Reader& reader, std::string_view name, ValueHistogram& values) {
+Fault read(Reader& reader, std::string_view name, ValueHistogram& values) {
     const auto words = reader.words();
     if (words.size() != 7 || words[0] != "histogram" || words[1] != name) {
         return reader.fault("expected the histogram of " + std::string(name));
@@ -180,44 +189,45 @@ Fault readHistogram(Reader& reader, std::string_view name, ValueHistogram& value
     return std::nullopt;
 }
 
-Fault readEndings(Reader& reader, std::array<std::uint64_t, 3>& endings) {
+Fault read(Reader& reader, std::string_view name, EndingCounts& endings) {
     const auto words = reader.words();
-    if (words.size() != 4 || words[0] != "endings") {
-        return reader.fault("expected the endings");
+    if (words.size() != 1 + kEndings.size() || words[0] != name) {
+        return reader.fault("expected the " + std::string(name));
     }
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < kEndings.size(); ++i) {
         const auto count = number<std::uint64_t>(words[i + 1]);
         if (!count) {
             return reader.fault("a number is not one");
         }
-        endings[i] = *count;
+        endings.restore(kEndings[i], *count);
     }
     return std::nullopt;
 }
 
-// Every tally of a group counts each of its games once.
-bool sameCounts(std::uint64_t games, std::initializer_list<std::uint64_t> counts) {
-    return std::all_of(counts.begin(), counts.end(), [&](std::uint64_t c) { return c == games; });
+template <typename Tally, typename Fields>
+Fault readTally(Reader& reader, Tally& tally, const Fields& fields) {
+    Fault fault;
+    forEachField(fields, [&](const auto& field) {
+        fault = fault ? fault : read(reader, field.figure.file, tally.*field.member);
+    });
+    return fault;
+}
+
+// Every figure of a tally counts each of its games once.
+template <typename Tally, typename Fields>
+bool countsAre(std::uint64_t games, const Tally& tally, const Fields& fields) {
+    bool same = true;
+    forEachField(fields,
+                 [&](const auto& field) { same = same && (tally.*field.member).count() == games; });
+    return same;
 }
 
 Fault readCell(Reader& reader, CellTally& cell) {
     const int start = reader.line();
-    Fault fault = readEndings(reader, cell.endings);
-    fault = fault ? fault : readHistogram(reader, "scores", cell.scores);
-    fault = fault ? fault : readMoments(reader, "tithes", cell.tithes);
-    fault = fault ? fault : readMoments(reader, "turns", cell.turns);
-    fault = fault ? fault : readMoments(reader, "deepest", cell.deepest);
-    fault = fault ? fault : readMoments(reader, "answered", cell.answered);
-    fault = fault ? fault : readMoments(reader, "ignored", cell.ignored);
-    fault = fault ? fault : readMoments(reader, "punished", cell.punished);
-    if (fault) {
+    if (Fault fault = readTally(reader, cell, kCellFields)) {
         return fault;
     }
-    const std::uint64_t games = cell.games();
-    if (!sameCounts(games, {cell.endings[0] + cell.endings[1] + cell.endings[2],
-                            cell.tithes.count(), cell.turns.count(), cell.deepest.count(),
-                            cell.answered.count(), cell.ignored.count(), cell.punished.count()}) ||
-        games == 0) {
+    if (!countsAre(cell.games(), cell, kCellFields) || cell.games() == 0) {
         return reader.fault("the counts of a cell disagree", start);
     }
     return std::nullopt;
@@ -229,24 +239,10 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
         return reader.fault("expected the policy " + std::string(policyName(policy)));
     }
     const int start = reader.line();
-    Fault fault = readEndings(reader, tally.endings);
-    fault = fault ? fault : readHistogram(reader, "scores", tally.scores);
-    fault = fault ? fault : readHistogram(reader, "tithes", tally.tithes);
-    fault = fault ? fault : readHistogram(reader, "turns", tally.turns);
-    fault = fault ? fault : readHistogram(reader, "deepest", tally.deepest);
-    fault = fault ? fault : readMoments(reader, "answered", tally.answered);
-    fault = fault ? fault : readMoments(reader, "ignored", tally.ignored);
-    fault = fault ? fault : readMoments(reader, "punished", tally.punished);
-    fault = fault ? fault : readMoments(reader, "sacrifice_worth", tally.sacrificeWorth);
-    fault = fault ? fault : readMoments(reader, "tithe_difference", tally.titheDifference);
-    if (fault) {
+    if (Fault fault = readTally(reader, tally, kPolicyFields)) {
         return fault;
     }
-    if (!sameCounts(games,
-                    {tally.endings[0] + tally.endings[1] + tally.endings[2], tally.scores.count(),
-                     tally.tithes.count(), tally.turns.count(), tally.deepest.count(),
-                     tally.answered.count(), tally.ignored.count(), tally.punished.count(),
-                     tally.sacrificeWorth.count(), tally.titheDifference.count()})) {
+    if (!countsAre(games, tally, kPolicyFields)) {
         return reader.fault(
             "the counts of " + std::string(policyName(policy)) + " disagree with its seeds", start);
     }
@@ -472,16 +468,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
         const PolicyTally& tally = tallies.policies[i];
         text += "policy " + std::string(policyName(run.policies[i])) + "\n";
-        putEndings(text, tally.endings);
-        putHistogram(text, "scores", tally.scores);
-        putHistogram(text, "tithes", tally.tithes);
-        putHistogram(text, "turns", tally.turns);
-        putHistogram(text, "deepest", tally.deepest);
-        putMoments(text, "answered", tally.answered);
-        putMoments(text, "ignored", tally.ignored);
-        putMoments(text, "punished", tally.punished);
-        putMoments(text, "sacrifice_worth", tally.sacrificeWorth);
-        putMoments(text, "tithe_difference", tally.titheDifference);
+        putTally(text, tally, kPolicyFields);
         if (tally.cells.empty()) {
             continue;
         }
@@ -496,14 +483,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
                 }
                 text += std::string("cell ") + roleTable[static_cast<std::size_t>(role)].letter +
                         " " + alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
-                putEndings(text, cell.endings);
-                putHistogram(text, "scores", cell.scores);
-                putMoments(text, "tithes", cell.tithes);
-                putMoments(text, "turns", cell.turns);
-                putMoments(text, "deepest", cell.deepest);
-                putMoments(text, "answered", cell.answered);
-                putMoments(text, "ignored", cell.ignored);
-                putMoments(text, "punished", cell.punished);
+                putTally(text, cell, kCellFields);
             }
         }
     }
