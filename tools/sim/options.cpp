@@ -30,22 +30,51 @@ bool letterOption(std::string_view arg, std::string_view option) {
     return arg.substr(0, 2) == option && arg.size() <= 3;
 }
 
-constexpr std::string_view kAnswerError =
-    "--answer must be help, ignore, smite, random or patient, a list of them, or all";
-
-// "all", or names joined by commas, each at most once.
+// "all", or names joined by commas.
 std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view text) {
     if (text == "all") {
-        return std::vector<AnswerPolicy>{AnswerPolicy::help, AnswerPolicy::ignore,
-                                         AnswerPolicy::smite, AnswerPolicy::random,
-                                         AnswerPolicy::patient};
+        std::vector<AnswerPolicy> all;
+        for (const NamedPolicy& named : kPolicies) {
+            all.push_back(named.policy);
+        }
+        return all;
     }
+    return policiesNamed(text);
+}
+
+// The options that say how to play; merged files bring their own.
+bool isRunOption(std::string_view arg) {
+    return arg == "-D" || letterOption(arg, "-p") || letterOption(arg, "-a") || arg == "--games" ||
+           arg == "--seed" || arg == "--threads" || arg == "--answer" || arg == "--by" ||
+           arg == "--csv" || arg == "--bench";
+}
+}  // namespace
+
+const ByTables& byTables(bool profession, bool alignment) {
+    for (const ByTables& tables : kByTables) {
+        if (tables.profession == profession && tables.alignment == alignment) {
+            return tables;
+        }
+    }
+    return kByTables.front();
+}
+
+const ByTables* byTablesNamed(std::string_view name) {
+    for (const ByTables& tables : kByTables) {
+        if (tables.name == name) {
+            return &tables;
+        }
+    }
+    return nullptr;
+}
+
+std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text) {
     std::vector<AnswerPolicy> policies;
     for (;;) {
         const std::size_t comma = text.find(',');
         const auto policy = policyNamed(text.substr(0, comma));
         if (!policy) {
-            return std::string(kAnswerError);
+            return "--answer must be " + policyChoices() + ", a list of them, or all";
         }
         for (const AnswerPolicy earlier : policies) {
             if (earlier == *policy) {
@@ -59,14 +88,6 @@ std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view
         text.remove_prefix(comma + 1);
     }
 }
-
-// The options that say how to play; merged files bring their own.
-bool isRunOption(std::string_view arg) {
-    return arg == "-D" || letterOption(arg, "-p") || letterOption(arg, "-a") || arg == "--games" ||
-           arg == "--seed" || arg == "--threads" || arg == "--answer" || arg == "--by" ||
-           arg == "--csv" || arg == "--bench";
-}
-}  // namespace
 
 bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
@@ -134,19 +155,16 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
                 options.policies = std::get<std::vector<AnswerPolicy>>(std::move(policies));
                 options.settings.policy = options.policies.front();
             } else if (arg == "--by") {
-                if (*text == "profession" || *text == "profession,alignment" ||
-                    *text == "alignment,profession") {
-                    options.byProfession = true;
-                }
-                if (*text == "alignment" || *text == "profession,alignment" ||
-                    *text == "alignment,profession") {
-                    options.byAlignment = true;
-                }
-                if (!options.byProfession && !options.byAlignment) {
+                // Both tables may be named in either order.
+                const ByTables* tables =
+                    byTablesNamed(*text == "alignment,profession" ? kByTables.back().name : *text);
+                if (tables == nullptr || tables == &kByTables.front()) {
                     return OptionError{
                         "--by must be profession, alignment or both joined by a "
                         "comma"};
                 }
+                options.byProfession = options.byProfession || tables->profession;
+                options.byAlignment = options.byAlignment || tables->alignment;
             } else if (arg == "--csv" || arg == "--save") {
                 if (text->empty()) {
                     return OptionError{std::string(arg) + " needs a file name"};
@@ -210,7 +228,9 @@ std::string simUsage() {
            "  -a LETTER         the god's alignment as in quorb (default: picked per game)\n"
            "  -D                debug mode, as quorb's -D\n"
            "  --games N         games to play (default 10000)\n"
-           "  --answer POLICIES help, ignore, smite, random or patient (default patient); a\n"
+           "  --answer POLICIES " +
+           policyChoices() +
+           " (default patient); a\n"
            "                    list such as help,patient or all plays the same games under\n"
            "                    each and compares them with the first\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"

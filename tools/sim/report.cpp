@@ -72,17 +72,9 @@ std::string chosen(char letter) {
     return letter == '\0' ? std::string("picked per game") : std::string(1, letter);
 }
 
-std::string policyList(const RunDescription& run) {
-    std::string names;
-    for (const AnswerPolicy policy : run.policies) {
-        names += (names.empty() ? "" : ", ") + std::string(policyName(policy));
-    }
-    return names;
-}
-
 std::string header(const RunDescription& run, const RunTallies& tallies) {
     const auto games = static_cast<unsigned long long>(tallies.games());
-    const std::string answers = policyList(run);
+    const std::string answers = policyNames(run.policies, ", ");
     std::string text;
     if (run.seeds.size() == 1 && run.seeds.front().games < (std::uint64_t{1} << 32)) {
         text = format("quorb-sim: %llu games from seed %u, answers %s\n", games,
@@ -215,10 +207,8 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
     for (const ByRow& row : rows) {
         width = std::max(width, static_cast<int>(row.label.size()) + 1);
     }
-    const char* key = run.byProfession && run.byAlignment ? "profession and alignment"
-                      : run.byProfession                  ? "profession"
-                                                          : "alignment";
-    std::string text = format("\nBy %s, answers %s\n", key, std::string(policyName(name)).c_str());
+    std::string text = format("\nBy %s, answers %s\n", std::string(run.by().heading).c_str(),
+                              std::string(policyName(name)).c_str());
     // The endings, then each per-game figure in a column one wider than its name.
     text += format("%-*s%8s", width, "", "games");
     for (const EndingLabels& labels : kEndingLabels) {

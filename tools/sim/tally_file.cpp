@@ -314,17 +314,9 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
     line = reader.words();
     run.policies.clear();
     if (line.size() == 2 && line[0] == "answers") {
-        std::string_view names = line[1];
-        while (!names.empty()) {
-            const std::size_t comma = names.find(',');
-            const auto policy = policyNamed(names.substr(0, comma));
-            if (!policy || std::find(run.policies.begin(), run.policies.end(), *policy) !=
-                               run.policies.end()) {
-                run.policies.clear();
-                break;
-            }
-            run.policies.push_back(*policy);
-            names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+        auto named = policiesNamed(line[1]);
+        if (auto* policies = std::get_if<std::vector<AnswerPolicy>>(&named)) {
+            run.policies = std::move(*policies);
         }
     }
     if (run.policies.empty()) {
@@ -332,13 +324,12 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
     }
     run.settings.policy = run.policies.front();
     line = reader.words();
-    if (line.size() != 2 || line[0] != "by" ||
-        (line[1] != "none" && line[1] != "profession" && line[1] != "alignment" &&
-         line[1] != "profession,alignment")) {
+    const ByTables* by = line.size() == 2 && line[0] == "by" ? byTablesNamed(line[1]) : nullptr;
+    if (by == nullptr) {
         return reader.fault("expected the --by tables");
     }
-    run.byProfession = line[1] == "profession" || line[1] == "profession,alignment";
-    run.byAlignment = line[1] == "alignment" || line[1] == "profession,alignment";
+    run.byProfession = by->profession;
+    run.byAlignment = by->alignment;
 
     line = reader.words();
     const auto ranges =
@@ -382,19 +373,6 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
     const auto letter = [](char c) {
         return c == '\0' ? std::string("picked per game") : std::string(1, c);
     };
-    const auto answers = [](const RunDescription& run) {
-        std::string names;
-        for (const AnswerPolicy policy : run.policies) {
-            names += (names.empty() ? "" : ",") + std::string(policyName(policy));
-        }
-        return names;
-    };
-    const auto by = [](const RunDescription& run) {
-        return std::string(run.byProfession && run.byAlignment ? "profession,alignment"
-                           : run.byProfession                  ? "profession"
-                           : run.byAlignment                   ? "alignment"
-                                                               : "none");
-    };
     if (a.settings.role != b.settings.role) {
         return "profession " + letter(a.settings.role) + ", not " + letter(b.settings.role);
     }
@@ -406,9 +384,9 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
         return std::string("debug ") + (a.settings.debug ? "on, not off" : "off, not on");
     }
     if (a.policies != b.policies) {
-        return "answers " + answers(a) + ", not " + answers(b);
+        return "answers " + policyNames(a.policies, ",") + ", not " + policyNames(b.policies, ",");
     }
-    return "--by " + by(a) + ", not " + by(b);
+    return "--by " + std::string(a.by().name) + ", not " + std::string(b.by().name);
 }
 }  // namespace
 
@@ -450,17 +428,8 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     text += "profession " + letterText(run.settings.role) + "\n";
     text += "alignment " + letterText(run.settings.alignment) + "\n";
     text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
-    std::string answers;
-    for (const AnswerPolicy policy : run.policies) {
-        answers += (answers.empty() ? "" : ",") + std::string(policyName(policy));
-    }
-    text += "answers " + answers + "\n";
-    text += std::string("by ") +
-            (run.byProfession && run.byAlignment ? "profession,alignment"
-             : run.byProfession                  ? "profession"
-             : run.byAlignment                   ? "alignment"
-                                                 : "none") +
-            "\n";
+    text += "answers " + policyNames(run.policies, ",") + "\n";
+    text += "by " + std::string(run.by().name) + "\n";
     text += "seeds " + std::to_string(run.seeds.size()) + "\n";
     for (const SeedRange& range : run.seeds) {
         text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
