@@ -1,108 +1,16 @@
-#include "tally_file.h"
-
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "report.h"
+#include "tally_file.h"
+#include "tally_format.h"
 
 namespace quorb {
 
 namespace {
-constexpr std::string_view kMagic = "quorb-sim tallies 1";
-constexpr std::uint64_t kAllSeeds = std::uint64_t{1} << 32;
-
-// FNV-1a: enough to tell a damaged file, which is all it is for.
-std::uint64_t checksum(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-std::string wideText(WideInt value) {
-    __extension__ using Unsigned = unsigned __int128;
-    const bool negative = value < 0;
-    Unsigned magnitude =
-        negative ? Unsigned{0} - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    return negative ? "-" + digits : digits;
-}
-
-std::optional<WideInt> wideNumber(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) {
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.size() > 38) {  // 38 digits stay below 2^127
-        return std::nullopt;
-    }
-    WideInt value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
-}
-
-template <typename Number>
-std::optional<Number> number(std::string_view text) {
-    Number value{};
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc{} || result.ptr != end ||
-        (text.front() == '-' && std::is_unsigned_v<Number>)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// ---- writing ----
-
-void put(std::string& text, std::string_view name, const Moments& moments) {
-    text += "moments " + std::string(name) + " " + std::to_string(moments.count()) + " " +
-            wideText(moments.sum()) + " " + wideText(moments.squares()) + "\n";
-}
-
-void put(std::string& text, std::string_view name, const ValueHistogram& values) {
-    const auto filled = values.filledBuckets();
-    const Moments& moments = values.moments();
-    text += "histogram " + std::string(name) + " " + std::to_string(moments.count()) + " " +
-            wideText(moments.sum()) + " " + wideText(moments.squares()) + " " +
-            std::to_string(values.maximum()) + " " + std::to_string(filled.size()) + "\n";
-    for (const auto& bucket : filled) {
-        text += std::to_string(bucket.lowest) + " " + std::to_string(bucket.count) + "\n";
-    }
-}
-
-void put(std::string& text, std::string_view name, const EndingCounts& endings) {
-    text += name;
-    for (const Ending ending : kEndings) {
-        text += " " + std::to_string(endings[ending]);
-    }
-    text += "\n";
-}
-
-template <typename Tally, typename Fields>
-void putTally(std::string& text, const Tally& tally, const Fields& fields) {
-    forEachField(fields,
-                 [&](const auto& field) { put(text, field.figure.file, tally.*field.member); });
-}
-
-std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
-
-// ---- reading ----
+using namespace tally_format;
 
 // The lines of a file, read one at a time, with the number of the line for messages.
 class Reader {
@@ -367,100 +275,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
     }
     return saved;
 }
-
-// What the two runs were asked to do differently, as "answers help, not patient".
-std::string optionDifference(const RunDescription& a, const RunDescription& b) {
-    const auto letter = [](char c) {
-        return c == '\0' ? std::string("picked per game") : std::string(1, c);
-    };
-    if (a.settings.role != b.settings.role) {
-        return "profession " + letter(a.settings.role) + ", not " + letter(b.settings.role);
-    }
-    if (a.settings.alignment != b.settings.alignment) {
-        return "alignment " + letter(a.settings.alignment) + ", not " +
-               letter(b.settings.alignment);
-    }
-    if (a.settings.debug != b.settings.debug) {
-        return std::string("debug ") + (a.settings.debug ? "on, not off" : "off, not on");
-    }
-    if (a.policies != b.policies) {
-        return "answers " + policyNames(a.policies, ",") + ", not " + policyNames(b.policies, ",");
-    }
-    return "--by " + std::string(a.by().name) + ", not " + std::string(b.by().name);
-}
 }  // namespace
-
-bool seedsOverlap(const SeedRange& a, const SeedRange& b) {
-    if (a.games >= kAllSeeds || b.games >= kAllSeeds) {
-        return a.games > 0 && b.games > 0;
-    }
-    const auto fromA = static_cast<std::uint32_t>(b.first - a.first);  // modulo 2^32
-    const auto fromB = static_cast<std::uint32_t>(a.first - b.first);
-    return fromA < a.games || fromB < b.games;
-}
-
-std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges) {
-    std::sort(ranges.begin(), ranges.end(),
-              [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
-    const auto touches = [](const SeedRange& a, const SeedRange& b) {
-        return a.games < kAllSeeds && static_cast<std::uint32_t>(a.first + a.games) == b.first;
-    };
-    std::vector<SeedRange> joined;
-    for (const SeedRange& range : ranges) {
-        if (!joined.empty() && touches(joined.back(), range)) {
-            joined.back().games += range.games;
-        } else {
-            joined.push_back(range);
-        }
-    }
-    // A run past 2^32 - 1 goes on from 0: its two ends join across the wrap.
-    if (joined.size() > 1 && touches(joined.back(), joined.front())) {
-        joined.back().games += joined.front().games;
-        joined.erase(joined.begin());
-        std::rotate(joined.begin(), joined.end() - 1, joined.end());
-    }
-    return joined;
-}
-
-std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
-    std::string text = std::string(kMagic) + "\n";
-    text += "version " + std::string(versionNumber()) + "\n";
-    text += "profession " + letterText(run.settings.role) + "\n";
-    text += "alignment " + letterText(run.settings.alignment) + "\n";
-    text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
-    text += "answers " + policyNames(run.policies, ",") + "\n";
-    text += "by " + std::string(run.by().name) + "\n";
-    text += "seeds " + std::to_string(run.seeds.size()) + "\n";
-    for (const SeedRange& range : run.seeds) {
-        text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
-    }
-    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
-        const PolicyTally& tally = tallies.policies[i];
-        text += "policy " + std::string(policyName(run.policies[i])) + "\n";
-        putTally(text, tally, kPolicyFields);
-        if (tally.cells.empty()) {
-            continue;
-        }
-        const auto filled = std::count_if(tally.cells.begin(), tally.cells.end(),
-                                          [](const CellTally& c) { return c.games() > 0; });
-        text += "cells " + std::to_string(filled) + "\n";
-        for (int role = 1; role <= kRoles; ++role) {
-            for (int alignment = 1; alignment <= kAlignments; ++alignment) {
-                const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
-                if (cell.games() == 0) {
-                    continue;
-                }
-                text += std::string("cell ") + roleTable[static_cast<std::size_t>(role)].letter +
-                        " " + alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
-                putTally(text, cell, kCellFields);
-            }
-        }
-    }
-    char end[40];
-    std::snprintf(end, sizeof end, "end %016llx\n",
-                  static_cast<unsigned long long>(checksum(text)));
-    return text + end;
-}
 
 std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
     if (text.empty()) {
@@ -491,47 +306,6 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
     }
     Reader reader(body.substr(kMagic.size() + 1));
     return readRun(reader);
-}
-
-std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun saved) {
-    if (!merged_) {
-        firstName_ = name;
-        for (const SeedRange& range : saved.run.seeds) {
-            owners_.emplace_back(range, name);
-        }
-        merged_ = std::move(saved);
-        return std::nullopt;
-    }
-    const std::string both = "cannot merge " + name + " with " + firstName_ + ": ";
-    if (saved.version != merged_->version) {
-        return both + "they were saved by quorb-sim " + saved.version + " and " + merged_->version;
-    }
-    if (!saved.run.sameOptions(merged_->run)) {
-        return both + "it was run with " + optionDifference(saved.run, merged_->run);
-    }
-    for (const SeedRange& range : saved.run.seeds) {
-        for (const auto& [earlier, owner] : owners_) {
-            if (seedsOverlap(range, earlier)) {
-                std::string refusal = "cannot merge ";
-                refusal.append(name).append(" with ").append(owner);
-                refusal.append(": their seeds overlap (").append(seedRangesText({range}));
-                refusal.append(" and ").append(seedRangesText({earlier})).append(")");
-                return refusal;
-            }
-        }
-    }
-    for (const SeedRange& range : saved.run.seeds) {
-        owners_.emplace_back(range, name);
-        merged_->run.seeds.push_back(range);
-    }
-    merged_->tallies.merge(saved.tallies);
-    return std::nullopt;
-}
-
-SavedRun ShardMerger::finish() {
-    SavedRun merged = std::move(*merged_);
-    merged.run.seeds = joinSeedRanges(std::move(merged.run.seeds));
-    return merged;
 }
 
 }  // namespace quorb
