@@ -20,12 +20,13 @@ struct Json {
     double number = 0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<std::string> keys;  ///< of an object, one per value
+    std::vector<Json> values;
 
     const Json& operator[](std::string_view name) const {
-        for (const auto& [key, value] : members) {
-            if (key == name) {
-                return value;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == name) {
+                return values[i];
             }
         }
         ADD_FAILURE() << "no member " << name;
@@ -50,9 +51,9 @@ class JsonReader {
         if (c == '{') {
             ++at_;
             while (next() != '}') {
-                std::string key = value().text;
+                json.keys.push_back(value().text);
                 expect(':');
-                json.members.emplace_back(std::move(key), value());
+                json.values.push_back(value());
                 if (next() == ',') {
                     ++at_;
                 }

@@ -32,6 +32,7 @@ std::optional<Number> wholeNumber(std::string_view text, Number lowest, Number h
 std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view text) {
     if (text == "all") {
         std::vector<AnswerPolicy> all;
+        all.reserve(kPolicies.size());
         for (const NamedPolicy& named : kPolicies) {
             all.push_back(named.policy);
         }
@@ -247,6 +248,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
     std::vector<std::string> words{"quorb-sim"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

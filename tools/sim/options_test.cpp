@@ -7,7 +7,7 @@
 namespace quorb {
 namespace {
 
-SimOptions parsed(std::vector<std::string_view> args) {
+SimOptions parsed(const std::vector<std::string_view>& args) {
     auto result = parseSimOptions(args);
     if (const auto* error = std::get_if<OptionError>(&result)) {
         ADD_FAILURE() << error->message;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "text_format.h"
 
 namespace quorb {
 
@@ -39,17 +38,6 @@ static_assert(kEndingLabels[0].ending == kEndings[0] && kEndingLabels[1].ending 
 static_assert(allHeldIn<Moments>(kPolicyFields, FigureKind::perGame) &&
               allHeldIn<Moments>(kCellFields, FigureKind::perGame) &&
               allHeldIn<ValueHistogram>(kPolicyFields, FigureKind::measure));
-
-// printf-style formatting into a string; the program never changes the C locale, so
-// numbers always use a decimal point.
-__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
-    std::array<char, 512> buffer{};
-    va_list arguments;
-    va_start(arguments, pattern);
-    const int length = std::vsnprintf(buffer.data(), buffer.size(), pattern, arguments);
-    va_end(arguments);
-    return std::string(buffer.data(), static_cast<std::size_t>(std::clamp(length, 0, 511)));
-}
 
 double percentOf(std::uint64_t part, std::uint64_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);

@@ -73,7 +73,8 @@ std::size_t ValueHistogram::bucketOf(std::int32_t value) const {
         return bits;
     }
     const int exponent = 31 - std::countl_zero(bits);  // exactBits_ or more
-    const auto step = (bits >> (exponent - kStepBits)) & (kSteps - 1);
+    // exactBits_ is never below kStepBits; the bound says so where the shift is.
+    const auto step = (bits >> std::max(0, exponent - kStepBits)) & (kSteps - 1);
     return exact + static_cast<std::size_t>(exponent - exactBits_) * kSteps + step;
 }
 

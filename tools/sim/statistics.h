@@ -176,6 +176,8 @@ struct Field {
     Figure figure;
     Held Tally::*member;
 };
+template <typename Tally, typename Held>
+Field(Figure, Held Tally::*) -> Field<Tally, Held>;
 
 /// Calls visit(field) for each field of a tally's list, in the list's order.
 template <typename Fields, typename Visit>
@@ -256,7 +258,8 @@ struct PolicyTally {
 
     /// The cell of a profession row 1..13 and an alignment 1..3.
     static std::size_t cellOf(int role, int alignment) {
-        return static_cast<std::size_t>((role - 1) * kAlignments + (alignment - 1));
+        return static_cast<std::size_t>(role - 1) * kAlignments +
+               static_cast<std::size_t>(alignment - 1);
     }
 
     EndingCounts endings;

@@ -43,7 +43,7 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     ValueHistogram left;
     ValueHistogram right;
     for (int v = 0; v < 1000; ++v) {
-        const std::int64_t value = (v * 7919) % 100'003;
+        const std::int32_t value = (v * 7919) % 100'003;
         all.add(value);
         (v % 3 == 0 ? left : right).add(value);
     }
