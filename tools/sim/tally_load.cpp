@@ -49,18 +49,28 @@ class Reader {
 
 using Fault = std::optional<std::string>;
 
+// The count, sum and sum of squares that moments and histograms are both saved with, from
+// the third word on.
+std::optional<Moments> totalsOf(const std::vector<std::string_view>& words) {
+    const auto count = number<std::uint64_t>(words[2]);
+    const auto sum = wideNumber(words[3]);
+    const auto squares = wideNumber(words[4]);
+    if (!count || !sum || !squares || *squares < 0) {
+        return std::nullopt;
+    }
+    return Moments::restored(*count, *sum, *squares);
+}
+
 Fault read(Reader& reader, std::string_view name, Moments& moments) {
     const auto words = reader.words();
     if (words.size() != 5 || words[0] != "moments" || words[1] != name) {
         return reader.fault("expected the moments of " + std::string(name));
     }
-    const auto count = number<std::uint64_t>(words[2]);
-    const auto sum = wideNumber(words[3]);
-    const auto squares = wideNumber(words[4]);
-    if (!count || !sum || !squares || *squares < 0) {
+    const auto totals = totalsOf(words);
+    if (!totals) {
         return reader.fault("a number is not one");
     }
-    moments = Moments::restored(*count, *sum, *squares);
+    moments = *totals;
     return std::nullopt;
 }
 
@@ -69,12 +79,10 @@ Fault read(Reader& reader, std::string_view name, ValueHistogram& values) {
     if (words.size() != 7 || words[0] != "histogram" || words[1] != name) {
         return reader.fault("expected the histogram of " + std::string(name));
     }
-    const auto count = number<std::uint64_t>(words[2]);
-    const auto sum = wideNumber(words[3]);
-    const auto squares = wideNumber(words[4]);
+    const auto totals = totalsOf(words);
     const auto maximum = number<std::int32_t>(words[5]);
     const auto filled = number<std::uint64_t>(words[6]);
-    if (!count || !sum || !squares || !maximum || !filled || *squares < 0) {
+    if (!totals || !maximum || !filled) {
         return reader.fault("a number is not one");
     }
     std::int64_t previous = -1;
@@ -91,7 +99,7 @@ Fault read(Reader& reader, std::string_view name, ValueHistogram& values) {
         }
         previous = *lowest;
     }
-    if (!values.restoreTotals(Moments::restored(*count, *sum, *squares), *maximum)) {
+    if (!values.restoreTotals(*totals, *maximum)) {
         return reader.fault("the buckets of " + std::string(name) + " disagree with its totals");
     }
     return std::nullopt;

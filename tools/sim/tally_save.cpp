@@ -11,16 +11,19 @@ namespace quorb {
 namespace {
 using namespace tally_format;
 
+// The count, sum and sum of squares, which moments and histograms are both saved with.
+std::string totalsText(const Moments& moments) {
+    return std::to_string(moments.count()) + " " + wideText(moments.sum()) + " " +
+           wideText(moments.squares());
+}
+
 void put(std::string& text, std::string_view name, const Moments& moments) {
-    text += "moments " + std::string(name) + " " + std::to_string(moments.count()) + " " +
-            wideText(moments.sum()) + " " + wideText(moments.squares()) + "\n";
+    text += "moments " + std::string(name) + " " + totalsText(moments) + "\n";
 }
 
 void put(std::string& text, std::string_view name, const ValueHistogram& values) {
     const auto filled = values.filledBuckets();
-    const Moments& moments = values.moments();
-    text += "histogram " + std::string(name) + " " + std::to_string(moments.count()) + " " +
-            wideText(moments.sum()) + " " + wideText(moments.squares()) + " " +
+    text += "histogram " + std::string(name) + " " + totalsText(values.moments()) + " " +
             std::to_string(values.maximum()) + " " + std::to_string(filled.size()) + "\n";
     for (const auto& bucket : filled) {
         text += std::to_string(bucket.lowest) + " " + std::to_string(bucket.count) + "\n";
