@@ -56,6 +56,7 @@ struct RunDescription {
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
     bool byAny() const { return byProfession || byAlignment; }
+    /// The row of kByTables with this run's tables.
     const ByTables& by() const { return byTables(byProfession, byAlignment); }
     /// Whether shards of these descriptions can be merged: all but the seeds agree.
     bool sameOptions(const RunDescription& other) const;
@@ -88,7 +89,8 @@ struct OptionError {
     std::string message;
 };
 
-/// Reads the arguments after the program's name.
+/// Reads the arguments after the program's name, with getopt_long: as often as asked, but
+/// from one thread at a time, as getopt keeps its place in libc's globals.
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args);
 
 /// The usage text, ending in a line feed.
