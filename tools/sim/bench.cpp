@@ -6,6 +6,7 @@
 
 #include "runner.h"
 #include "state/random.h"
+#include "text_format.h"
 
 namespace quorb {
 
@@ -75,11 +76,6 @@ double timeDraws(std::uint64_t draws) {
     return seconds;
 }
 
-std::string line(const char* pattern, double a, double b = 0, double c = 0) {
-    char buffer[200];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c);
-    return buffer;
-}
 }  // namespace
 
 std::string runBenchmark(const SimOptions& options) {
@@ -92,14 +88,14 @@ std::string runBenchmark(const SimOptions& options) {
 
     const double gameDrawRate = draws / one.seconds;
     const double drawRate = draws / drawSeconds;
-    std::string text = line("games on 1 thread: %.0f games, %.0f turns, %.0f draws\n",
-                            static_cast<double>(kGames), turns, draws);
-    text +=
-        line("  %.1f ns per turn, %.2f draws per turn\n", one.seconds * 1e9 / turns, draws / turns);
-    text += line("  game rate:       %.1f million draws per second\n", gameDrawRate / 1e6);
-    text += line("  draws alone:     %.1f million draws per second\n", drawRate / 1e6);
-    text += line("  ratio: %.2f (game rate / draws-alone rate; goal at least 0.5)\n",
-                 gameDrawRate / drawRate);
+    std::string text = format("games on 1 thread: %.0f games, %.0f turns, %.0f draws\n",
+                              static_cast<double>(kGames), turns, draws);
+    text += format("  %.1f ns per turn, %.2f draws per turn\n", one.seconds * 1e9 / turns,
+                   draws / turns);
+    text += format("  game rate:       %.1f million draws per second\n", gameDrawRate / 1e6);
+    text += format("  draws alone:     %.1f million draws per second\n", drawRate / 1e6);
+    text += format("  ratio: %.2f (game rate / draws-alone rate; goal at least 0.5)\n",
+                   gameDrawRate / drawRate);
 
     const double oneRate = static_cast<double>(kGames) / one.seconds;
     for (const unsigned threads : {2U, options.threads}) {
@@ -108,8 +104,8 @@ std::string runBenchmark(const SimOptions& options) {
         }
         const Timed many = timeGames(settings, threads);
         const double rate = static_cast<double>(kGames) / many.seconds;
-        text += line("games on %.0f threads: %.2fx the one-thread rate (%.2f per thread)\n",
-                     threads, rate / oneRate, rate / oneRate / threads);
+        text += format("games on %u threads: %.2fx the one-thread rate (%.2f per thread)\n",
+                       threads, rate / oneRate, rate / oneRate / threads);
     }
     return text;
 }

@@ -11,8 +11,6 @@ namespace {
 // A chunk that arrives this many games ahead of the next one to write waits for it, so an
 // unlucky slow chunk cannot make the others pile up without bound.
 constexpr std::uint64_t kAheadLimit = 1 << 16;
-
-constexpr std::array<const char*, 3> kEndingNames = {"offered", "died", "quit"};
 }  // namespace
 
 std::string csvHeader() {
@@ -36,8 +34,8 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
             cellLabel(r.role >= 1 && r.role <= kRoles ? r.role : 0, 0).c_str(),
             cellLabel(0, r.alignment >= 1 && r.alignment <= kAlignments ? r.alignment : 0).c_str(),
             std::string(policyName(policies[i % perGame])).c_str(),
-            kEndingNames[static_cast<std::size_t>(r.ending)], r.score, r.tithe, r.turns,
-            r.deepestLevel, r.answered, r.ignored, r.punished, r.sacrificeWorth);
+            std::string(endingName(r.ending)).c_str(), r.score, r.tithe, r.turns, r.deepestLevel,
+            r.answered, r.ignored, r.punished, r.sacrificeWorth);
         text += row;
     }
     return text;

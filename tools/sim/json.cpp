@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "report.h"
 
@@ -29,12 +30,16 @@ std::string meanOf(const Moments& moments) {
            ", \"half_width_95\": " + real(moments.halfWidth95()) + "}";
 }
 
-std::string histogramOf(const ValueHistogram& values) {
+// A policy's histograms come whole; a --by row's give only their mean and median.
+std::string histogramOf(const ValueHistogram& values, bool full) {
     std::string text = "{\"mean\": " + real(values.moments().mean()) +
                        ", \"half_width_95\": " + real(values.moments().halfWidth95()) +
-                       ", \"median\": " + std::to_string(values.percentile(0.5)) +
-                       ", \"p90\": " + std::to_string(values.percentile(0.9)) +
-                       ", \"max\": " + std::to_string(values.maximum()) + ", \"histogram\": [";
+                       ", \"median\": " + std::to_string(values.percentile(0.5));
+    if (!full) {
+        return text + "}";
+    }
+    text += ", \"p90\": " + std::to_string(values.percentile(0.9)) +
+            ", \"max\": " + std::to_string(values.maximum()) + ", \"histogram\": [";
     bool first = true;
     for (const auto& bucket : values.filledBuckets()) {
         text += (first ? "[" : ", [") + std::to_string(bucket.lowest) + ", " +
@@ -44,19 +49,56 @@ std::string histogramOf(const ValueHistogram& values) {
     return text + "]}";
 }
 
-std::string endingsOf(const std::array<std::uint64_t, 3>& endings, std::uint64_t games) {
-    constexpr std::array<const char*, 3> kNames = {"offered", "died", "quit"};
+std::string endingsOf(const EndingCounts& endings) {
+    const std::uint64_t games = endings.count();
     std::string text = "{";
-    for (std::size_t i = 0; i < endings.size(); ++i) {
-        const Interval interval = proportionInterval95(endings[i], games);
+    for (const Ending ending : kEndings) {
+        const Interval interval = proportionInterval95(endings[ending], games);
         const double percent =
-            games == 0 ? 0.0 : 100.0 * static_cast<double>(endings[i]) / static_cast<double>(games);
-        text += std::string(i == 0 ? "" : ", ") + quoted(kNames[i]) +
-                ": {\"games\": " + whole(endings[i]) + ", \"percent\": " + real(percent) +
+            games == 0 ? 0.0
+                       : 100.0 * static_cast<double>(endings[ending]) / static_cast<double>(games);
+        text += std::string(ending == kEndings.front() ? "" : ", ") + quoted(endingName(ending)) +
+                ": {\"games\": " + whole(endings[ending]) + ", \"percent\": " + real(percent) +
                 ", \"interval_95\": [" + real(100 * interval.low) + ", " +
                 real(100 * interval.high) + "]}";
     }
     return text + "}";
+}
+
+// How a tally's figures are written: in full in a policy's object, in short in a --by row;
+// differences name the policy they are taken against.
+struct Shown {
+    bool full = true;
+    std::string_view against;
+};
+
+std::string figureOf(const EndingCounts& endings, FigureKind /*kind*/, const Shown& /*shown*/) {
+    return endingsOf(endings);
+}
+std::string figureOf(const ValueHistogram& values, FigureKind /*kind*/, const Shown& shown) {
+    return histogramOf(values, shown.full);
+}
+std::string figureOf(const Moments& moments, FigureKind kind, const Shown& shown) {
+    if (kind == FigureKind::perGame && !shown.full) {
+        return real(moments.mean());
+    }
+    const std::string against =
+        kind == FigureKind::difference ? "\"against\": " + quoted(shown.against) + ", " : "";
+    return "{" + against + meanOf(moments).substr(1);
+}
+
+// The members for a tally's figures of one kind, or of every kind, each after a separator.
+template <typename Tally, typename Fields>
+std::string membersOf(const Tally& tally, const Fields& fields, std::optional<FigureKind> kind,
+                      std::string_view separator, const Shown& shown) {
+    std::string text;
+    forEachField(fields, [&](const auto& field) {
+        if (!kind || field.figure.kind == *kind) {
+            text += std::string(separator) + quoted(field.figure.json) + ": " +
+                    figureOf(tally.*field.member, field.figure.kind, shown);
+        }
+    });
+    return text;
 }
 
 std::string optional(char letter) {
@@ -67,7 +109,6 @@ std::string byRowsOf(const RunDescription& run, const PolicyTally& tally) {
     std::string text = "[";
     bool first = true;
     for (const ByRow& row : byRows(run, tally)) {
-        const CellTally& cell = row.tally;
         text += first ? "\n      {" : ",\n      {";
         first = false;
         if (row.role != 0) {
@@ -76,19 +117,12 @@ std::string byRowsOf(const RunDescription& run, const PolicyTally& tally) {
         if (row.alignment != 0) {
             text += "\"alignment\": " + quoted(cellLabel(0, row.alignment)) + ", ";
         }
-        text += "\"games\": " + whole(cell.games()) +
-                ", \"endings\": " + endingsOf(cell.endings, cell.games()) +
-                ", \"score\": {\"mean\": " + real(cell.scores.moments().mean()) +
-                ", \"half_width_95\": " + real(cell.scores.moments().halfWidth95()) +
-                ", \"median\": " + std::to_string(cell.scores.percentile(0.5)) +
-                "}, \"tithe\": " + meanOf(cell.tithes) + ", \"turns\": " + meanOf(cell.turns) +
-                ", \"deepest_level\": " + meanOf(cell.deepest) +
-                ", \"answered\": " + real(cell.answered.mean()) +
-                ", \"ignored\": " + real(cell.ignored.mean()) +
-                ", \"punished\": " + real(cell.punished.mean()) + "}";
+        text += "\"games\": " + whole(row.tally.games()) +
+                membersOf(row.tally, kCellFields, std::nullopt, ", ", Shown{false, {}}) + "}";
     }
     return text + (first ? "]" : "\n    ]");
 }
+
 }  // namespace
 
 std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
@@ -105,27 +139,23 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
     text += "],\n  \"games\": " + whole(tallies.games()) + ",\n  \"policies\": [";
     for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
         const PolicyTally& tally = tallies.policies[i];
+        const Shown shown{true, policyName(run.policies.front())};
+        const auto members = [&](FigureKind kind, std::string_view separator) {
+            return membersOf(tally, kPolicyFields, kind, separator, shown);
+        };
+        // The endings and the per-game means lead, then the differences from the first
+        // policy (which has none to show), the --by rows, and the measures' histograms.
         text += std::string(i == 0 ? "\n" : ",\n") +
                 "  {\"policy\": " + quoted(policyName(run.policies[i])) +
-                ", \"games\": " + whole(tally.games()) +
-                ",\n    \"endings\": " + endingsOf(tally.endings, tally.games()) +
-                ",\n    \"per_game\": {\"answered\": " + meanOf(tally.answered) +
-                ", \"ignored\": " + meanOf(tally.ignored) +
-                ", \"punished\": " + meanOf(tally.punished) +
-                ", \"sacrifice_worth\": " + meanOf(tally.sacrificeWorth) + "}";
+                ", \"games\": " + whole(tally.games()) + members(FigureKind::endings, ",\n    ") +
+                ",\n    \"per_game\": {" + members(FigureKind::perGame, ", ").substr(2) + "}";
         if (i > 0) {
-            text += ",\n    \"tithe_difference\": {\"against\": " +
-                    quoted(policyName(run.policies.front())) +
-                    ", \"mean\": " + real(tally.titheDifference.mean()) +
-                    ", \"half_width_95\": " + real(tally.titheDifference.halfWidth95()) + "}";
+            text += members(FigureKind::difference, ",\n    ");
         }
         if (run.byAny()) {
             text += ",\n    \"by\": " + byRowsOf(run, tally);
         }
-        text += ",\n    \"score\": " + histogramOf(tally.scores) +
-                ",\n    \"tithe\": " + histogramOf(tally.tithes) +
-                ",\n    \"turns\": " + histogramOf(tally.turns) +
-                ",\n    \"deepest_level\": " + histogramOf(tally.deepest) + "}";
+        text += members(FigureKind::measure, ",\n    ") + "}";
     }
     return text + "\n  ]\n}\n";
 }

@@ -1,5 +1,8 @@
 #include "options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -25,27 +28,191 @@ std::optional<Number> wholeNumber(std::string_view text, Number lowest, Number h
     return value;
 }
 
-// "-p" and "-a" take their letter attached ("-pk") or as the next argument, as the game does.
-bool letterOption(std::string_view arg, std::string_view option) {
-    return arg.substr(0, 2) == option && arg.size() <= 3;
-}
-
-constexpr std::string_view kAnswerError =
-    "--answer must be help, ignore, smite, random or patient, a list of them, or all";
-
-// "all", or names joined by commas, each at most once.
+// "all", or names joined by commas.
 std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view text) {
     if (text == "all") {
-        return std::vector<AnswerPolicy>{AnswerPolicy::help, AnswerPolicy::ignore,
-                                         AnswerPolicy::smite, AnswerPolicy::random,
-                                         AnswerPolicy::patient};
+        std::vector<AnswerPolicy> all;
+        all.reserve(kPolicies.size());
+        for (const NamedPolicy& named : kPolicies) {
+            all.push_back(named.policy);
+        }
+        return all;
     }
+    return policiesNamed(text);
+}
+
+// What getopt_long returns for each option: the letter of a short one, a code above every
+// letter for the others.
+enum Code : int {
+    kHelp = 'h',
+    kDebug = 'D',
+    kProfession = 'p',
+    kAlignment = 'a',
+    kVersion = 256,
+    kBench,
+    kJson,
+    kMerge,
+    kGames,
+    kSeed,
+    kThreads,
+    kAnswer,
+    kBy,
+    kCsv,
+    kSave,
+};
+
+// "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
+// missing value from an unknown option.
+constexpr const char* kShortOptions = "-:hDp:a:";
+
+// clang-format off
+constexpr std::array<option, 13> kLongOptions = {{
+    {"help",    no_argument,       nullptr, kHelp},
+    {"version", no_argument,       nullptr, kVersion},
+    {"bench",   no_argument,       nullptr, kBench},
+    {"json",    no_argument,       nullptr, kJson},
+    {"merge",   no_argument,       nullptr, kMerge},
+    {"games",   required_argument, nullptr, kGames},
+    {"seed",    required_argument, nullptr, kSeed},
+    {"threads", required_argument, nullptr, kThreads},
+    {"answer",  required_argument, nullptr, kAnswer},
+    {"by",      required_argument, nullptr, kBy},
+    {"csv",     required_argument, nullptr, kCsv},
+    {"save",    required_argument, nullptr, kSave},
+    {nullptr,   0,                 nullptr, 0},
+}};
+// clang-format on
+
+// The options that say how to play; merged files bring their own.
+bool isRunOption(int code) {
+    return code == kDebug || code == kProfession || code == kAlignment || code == kGames ||
+           code == kSeed || code == kThreads || code == kAnswer || code == kBy || code == kCsv ||
+           code == kBench;
+}
+
+std::string longName(int code) {
+    for (const option& candidate : kLongOptions) {
+        if (candidate.name != nullptr && candidate.val == code) {
+            return "--" + std::string(candidate.name);
+        }
+    }
+    return "";
+}
+
+// -p and -a take one letter, attached (-pk) or as the next argument (-p k), as the game does.
+std::optional<OptionError> takeLetter(SimOptions& options, int code, std::string_view letter) {
+    const bool role = code == kProfession;
+    const std::string_view letters = role ? roleLetters : alignmentLetters;
+    if (letter.size() != 1 || letters.find(letter.front()) == std::string_view::npos) {
+        return OptionError{std::string(role ? "-p" : "-a") + " needs one of the letters " +
+                           std::string(letters)};
+    }
+    (role ? options.settings.role : options.settings.alignment) = letter.front();
+    return std::nullopt;
+}
+
+std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_view text) {
+    switch (code) {
+        case kAnswer: {
+            auto policies = policyList(text);
+            if (const auto* error = std::get_if<std::string>(&policies)) {
+                return OptionError{*error};
+            }
+            options.policies = std::get<std::vector<AnswerPolicy>>(std::move(policies));
+            options.settings.policy = options.policies.front();
+            return std::nullopt;
+        }
+        case kBy: {
+            // Both tables may be named in either order.
+            const ByTables* tables =
+                byTablesNamed(text == "alignment,profession" ? kByTables.back().name : text);
+            if (tables == nullptr || tables == &kByTables.front()) {
+                return OptionError{"--by must be profession, alignment or both joined by a comma"};
+            }
+            options.byProfession = options.byProfession || tables->profession;
+            options.byAlignment = options.byAlignment || tables->alignment;
+            return std::nullopt;
+        }
+        case kCsv:
+        case kSave:
+            if (text.empty()) {
+                return OptionError{longName(code) + " needs a file name"};
+            }
+            (code == kCsv ? options.csv : options.save) = std::string(text);
+            return std::nullopt;
+        case kGames: {
+            const auto games = wholeNumber<std::uint64_t>(text, 1, 1'000'000'000'000ULL);
+            if (!games) {
+                return OptionError{"--games needs a whole number from 1"};
+            }
+            options.games = *games;
+            return std::nullopt;
+        }
+        case kSeed: {
+            const auto seed = wholeNumber<std::uint32_t>(text, 0, 0xffffffffU);
+            if (!seed) {
+                return OptionError{"--seed needs a whole number from 0 to 4294967295"};
+            }
+            options.seed = *seed;
+            return std::nullopt;
+        }
+        default: {
+            const auto threads = wholeNumber<unsigned>(text, 1, 1024);
+            if (!threads) {
+                return OptionError{"--threads needs a whole number from 1 to 1024"};
+            }
+            options.threads = *threads;
+            return std::nullopt;
+        }
+    }
+}
+
+// Whatever the options' order, the same refusals come first.
+std::optional<OptionError> refusedTogether(const SimOptions& options,
+                                           const std::string& runOption) {
+    if (!options.merge && !options.mergeFiles.empty()) {
+        return OptionError{"unexpected argument " + options.mergeFiles.front() +
+                           " (only --merge takes files)"};
+    }
+    if (options.merge && options.mergeFiles.empty()) {
+        return OptionError{"--merge needs at least one file"};
+    }
+    if (options.merge && !runOption.empty()) {
+        return OptionError{"--merge takes the options of its files; " + runOption +
+                           " cannot be given with it"};
+    }
+    if (options.bench && (options.csv || options.save || options.json)) {
+        return OptionError{"--bench prints its timings only; it takes no --csv, --save or --json"};
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+const ByTables& byTables(bool profession, bool alignment) {
+    for (const ByTables& tables : kByTables) {
+        if (tables.profession == profession && tables.alignment == alignment) {
+            return tables;
+        }
+    }
+    return kByTables.front();
+}
+
+const ByTables* byTablesNamed(std::string_view name) {
+    for (const ByTables& tables : kByTables) {
+        if (tables.name == name) {
+            return &tables;
+        }
+    }
+    return nullptr;
+}
+
+std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text) {
     std::vector<AnswerPolicy> policies;
     for (;;) {
         const std::size_t comma = text.find(',');
         const auto policy = policyNamed(text.substr(0, comma));
         if (!policy) {
-            return std::string(kAnswerError);
+            return "--answer must be " + policyChoices() + ", a list of them, or all";
         }
         for (const AnswerPolicy earlier : policies) {
             if (earlier == *policy) {
@@ -59,14 +226,6 @@ std::variant<std::vector<AnswerPolicy>, std::string> policyList(std::string_view
         text.remove_prefix(comma + 1);
     }
 }
-
-// The options that say how to play; merged files bring their own.
-bool isRunOption(std::string_view arg) {
-    return arg == "-D" || letterOption(arg, "-p") || letterOption(arg, "-a") || arg == "--games" ||
-           arg == "--seed" || arg == "--threads" || arg == "--answer" || arg == "--by" ||
-           arg == "--csv" || arg == "--bench";
-}
-}  // namespace
 
 bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
@@ -85,114 +244,97 @@ RunDescription SimOptions::description() const {
 }
 
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args) {
+    // getopt_long wants writable strings, the program's name first and a null pointer last.
+    std::vector<std::string> words{"quorb-sim"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    // getopt_long keeps its place in libc's globals, down to the letter inside a word such
+    // as -Dpk; optind = 0 makes glibc start afresh, so that each call reads its own arguments
+    // from the first, whatever an earlier call left. opterr = 0: the messages are ours.
+    optind = 0;
+    opterr = 0;
     SimOptions options;
-    std::string_view runOption;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (runOption.empty() && isRunOption(arg)) {
-            runOption = arg;
+    std::string runOption;  // the first option that says how to play, as typed
+    for (;;) {
+        // The word getopt_long reads next, or is inside: with "-" it never reorders them.
+        const auto at = static_cast<std::size_t>(std::max(optind, 1));
+        int index = -1;
+        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), &index);
+        if (code == -1) {
+            break;
         }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--bench") {
-            options.bench = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--merge") {
-            options.merge = true;
-        } else if (arg == "-D") {
-            options.settings.debug = true;
-        } else if (letterOption(arg, "-p") || letterOption(arg, "-a")) {
-            const bool role = arg[1] == 'p';
-            const std::optional<std::string_view> letter =
-                arg.size() == 3 ? std::optional(arg.substr(2)) : value();
-            const std::string_view letters = role ? roleLetters : alignmentLetters;
-            if (!letter || letter->size() != 1 || letters.find(letter->front()) == letters.npos) {
-                return OptionError{std::string(arg.substr(0, 2)) + " needs one of the letters " +
-                                   std::string(letters)};
-            }
-            (role ? options.settings.role : options.settings.alignment) = letter->front();
-        } else if (arg == "--games" || arg == "--seed" || arg == "--threads" || arg == "--answer" ||
-                   arg == "--by" || arg == "--csv" || arg == "--save") {
-            const std::optional<std::string_view> text = value();
-            if (!text) {
-                return OptionError{std::string(arg) + " needs a value"};
-            }
-            if (arg == "--answer") {
-                auto policies = policyList(*text);
-                if (const auto* error = std::get_if<std::string>(&policies)) {
-                    return OptionError{*error};
-                }
-                options.policies = std::get<std::vector<AnswerPolicy>>(std::move(policies));
-                options.settings.policy = options.policies.front();
-            } else if (arg == "--by") {
-                if (*text == "profession" || *text == "profession,alignment" ||
-                    *text == "alignment,profession") {
-                    options.byProfession = true;
-                }
-                if (*text == "alignment" || *text == "profession,alignment" ||
-                    *text == "alignment,profession") {
-                    options.byAlignment = true;
-                }
-                if (!options.byProfession && !options.byAlignment) {
-                    return OptionError{
-                        "--by must be profession, alignment or both joined by a "
-                        "comma"};
-                }
-            } else if (arg == "--csv" || arg == "--save") {
-                if (text->empty()) {
-                    return OptionError{std::string(arg) + " needs a file name"};
-                }
-                (arg == "--csv" ? options.csv : options.save) = std::string(*text);
-            } else if (arg == "--games") {
-                const auto games = wholeNumber<std::uint64_t>(*text, 1, 1'000'000'000'000ULL);
-                if (!games) {
-                    return OptionError{"--games needs a whole number from 1"};
-                }
-                options.games = *games;
-            } else if (arg == "--seed") {
-                const auto seed = wholeNumber<std::uint32_t>(*text, 0, 0xffffffffU);
-                if (!seed) {
-                    return OptionError{"--seed needs a whole number from 0 to 4294967295"};
-                }
-                options.seed = *seed;
-            } else {
-                const auto threads = wholeNumber<unsigned>(*text, 1, 1024);
-                if (!threads) {
-                    return OptionError{"--threads needs a whole number from 1 to 1024"};
-                }
-                options.threads = *threads;
-            }
-        } else if (arg.empty() || arg.front() != '-') {
-            options.mergeFiles.emplace_back(arg);
-        } else {
-            return OptionError{"unknown option " + std::string(arg)};
+        const std::string& typed = words[std::min(at, words.size() - 1)];
+        const bool isLong = typed.starts_with("--");
+        if (code == 1) {
+            options.mergeFiles.emplace_back(optarg);
+            continue;
         }
+        if (code == ':') {
+            return OptionError{optopt == kProfession || optopt == kAlignment
+                                   ? *takeLetter(options, optopt, "")
+                                   : OptionError{longName(optopt) + " needs a value"}};
+        }
+        if (code == '?') {
+            return OptionError{isLong && optopt != 0 ? longName(optopt) + " takes no value"
+                                                     : "unknown option " + typed};
+        }
+        if (runOption.empty() && isRunOption(code)) {
+            runOption = isLong ? longName(code) : typed;
+        }
+        std::optional<OptionError> refused;
+        switch (code) {
+            case kHelp:
+                options.help = true;
+                break;
+            case kVersion:
+                options.version = true;
+                break;
+            case kBench:
+                options.bench = true;
+                break;
+            case kJson:
+                options.json = true;
+                break;
+            case kMerge:
+                options.merge = true;
+                break;
+            case kDebug:
+                options.settings.debug = true;
+                break;
+            case kProfession:
+            case kAlignment: {
+                // A word such as -pkk is no letter after -p but a word of its own.
+                const bool attached = static_cast<std::size_t>(optind) == at + 1;
+                if (attached && std::string_view(optarg).size() > 1) {
+                    return OptionError{"unknown option " + typed};
+                }
+                refused = takeLetter(options, code, optarg);
+                break;
+            }
+            default:
+                refused = takeValue(options, code, optarg);
+                break;
+        }
+        if (refused) {
+            return *refused;
+        }
+    }
+    // After "--" every argument is a file, whatever it looks like.
+    for (auto i = static_cast<std::size_t>(optind); i < words.size(); ++i) {
+        options.mergeFiles.push_back(words[i]);
     }
     if (options.help || options.version) {
         return options;
     }
-    if (!options.merge && !options.mergeFiles.empty()) {
-        return OptionError{"unexpected argument " + options.mergeFiles.front() +
-                           " (only --merge takes files)"};
-    }
-    if (options.merge && options.mergeFiles.empty()) {
-        return OptionError{"--merge needs at least one file"};
-    }
-    if (options.merge && !runOption.empty()) {
-        return OptionError{"--merge takes the options of its files; " + std::string(runOption) +
-                           " cannot be given with it"};
-    }
-    if (options.bench && (options.csv || options.save || options.json)) {
-        return OptionError{"--bench prints its timings only; it takes no --csv, --save or --json"};
+    if (auto refused = refusedTogether(options, runOption)) {
+        return *refused;
     }
     return options;
 }
@@ -210,7 +352,9 @@ std::string simUsage() {
            "  -a LETTER         the god's alignment as in quorb (default: picked per game)\n"
            "  -D                debug mode, as quorb's -D\n"
            "  --games N         games to play (default 10000)\n"
-           "  --answer POLICIES help, ignore, smite, random or patient (default patient); a\n"
+           "  --answer POLICIES " +
+           policyChoices() +
+           " (default patient); a\n"
            "                    list such as help,patient or all plays the same games under\n"
            "                    each and compares them with the first\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"

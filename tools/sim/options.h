@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,33 @@ struct SeedRange {
     bool operator==(const SeedRange&) const = default;
 };
 
+/// Which --by tables a run shows, and the words for them.
+struct ByTables {
+    bool profession = false;
+    bool alignment = false;
+    std::string_view name;     ///< as --by and tally files name them
+    std::string_view heading;  ///< as the report's "By ..." heading names them
+};
+
+// clang-format off
+/// Every choice of tables, "none" first.
+inline constexpr std::array<ByTables, 4> kByTables = {{
+    {false, false, "none",                 ""},
+    {true,  false, "profession",           "profession"},
+    {false, true,  "alignment",            "alignment"},
+    {true,  true,  "profession,alignment", "profession and alignment"},
+}};
+// clang-format on
+
+/// The row of kByTables with these tables.
+const ByTables& byTables(bool profession, bool alignment);
+
+/// The row of kByTables of that name; nullptr when none has it.
+const ByTables* byTablesNamed(std::string_view name);
+
+/// The policies of names joined by commas, each at most once; a one-line reason otherwise.
+std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text);
+
 /// What a report describes, besides its tallies: the games' settings, the policies (each
 /// plays every seed), the --by tables, and the seeds played.
 struct RunDescription {
@@ -28,6 +56,8 @@ struct RunDescription {
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
     bool byAny() const { return byProfession || byAlignment; }
+    /// The row of kByTables with this run's tables.
+    const ByTables& by() const { return byTables(byProfession, byAlignment); }
     /// Whether shards of these descriptions can be merged: all but the seeds agree.
     bool sameOptions(const RunDescription& other) const;
 };
@@ -59,7 +89,8 @@ struct OptionError {
     std::string message;
 };
 
-/// Reads the arguments after the program's name.
+/// Reads the arguments after the program's name, with getopt_long: as often as asked, but
+/// from one thread at a time, as getopt keeps its place in libc's globals.
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args);
 
 /// The usage text, ending in a line feed.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorb {
 namespace {
 
-SimOptions parsed(std::vector<std::string_view> args) {
+SimOptions parsed(const std::vector<std::string_view>& args) {
     auto result = parseSimOptions(args);
     if (const auto* error = std::get_if<OptionError>(&result)) {
         ADD_FAILURE() << error->message;
@@ -107,6 +109,80 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         ASSERT_TRUE(std::holds_alternative<OptionError>(result)) << message;
         EXPECT_EQ(std::get<OptionError>(result).message, message);
     }
+}
+
+TEST(SimOptions, TakesTheGnuFormsToo) {
+    // Each case: the arguments, and a check of what they set.
+    const std::pair<std::vector<std::string_view>, std::function<bool(const SimOptions&)>> cases[] =
+        {
+            {{"--games=100000"}, [](const SimOptions& o) { return o.games == 100000U; }},
+            {{"--answer=all"}, [](const SimOptions& o) { return o.policies.size() == 5U; }},
+            {{"--answer=smite,help"},
+             [](const SimOptions& o) {
+                 return o.policies == std::vector{AnswerPolicy::smite, AnswerPolicy::help};
+             }},
+            {{"--seed=0", "--threads=2"},
+             [](const SimOptions& o) { return o.seed == 0U && o.threads == 2U; }},
+            {{"--by=alignment,profession"},
+             [](const SimOptions& o) { return o.byProfession && o.byAlignment; }},
+            {{"--csv=-", "--save=run.tally"},
+             [](const SimOptions& o) { return o.csv == "-" && o.save == "run.tally"; }},
+            {{"-pk"}, [](const SimOptions& o) { return o.settings.role == 'k'; }},
+            {{"-p", "k"}, [](const SimOptions& o) { return o.settings.role == 'k'; }},
+            {{"-Dpk", "-a", "l"},
+             [](const SimOptions& o) {
+                 return o.settings.debug && o.settings.role == 'k' && o.settings.alignment == 'l';
+             }},
+            {{"--gam", "7"}, [](const SimOptions& o) { return o.games == 7U; }},
+            {{"--merge", "--", "-a.tally", "--json"},
+             [](const SimOptions& o) {
+                 return o.merge && !o.json && o.settings.alignment == '\0' &&
+                        o.mergeFiles == std::vector<std::string>{"-a.tally", "--json"};
+             }},
+            {{"--games", "5", "--"}, [](const SimOptions& o) { return o.games == 5U; }},
+        };
+    for (const auto& [args, holds] : cases) {
+        std::string joined;
+        for (const std::string_view arg : args) {
+            joined += std::string(arg) + " ";
+        }
+        const auto result = parseSimOptions(args);
+        ASSERT_TRUE(std::holds_alternative<SimOptions>(result))
+            << joined << ": " << std::get<OptionError>(result).message;
+        EXPECT_TRUE(holds(std::get<SimOptions>(result))) << joined;
+    }
+
+    const std::pair<std::vector<std::string_view>, std::string> refused[] = {
+        {{"--games="}, "--games needs a whole number from 1"},
+        {{"--csv="}, "--csv needs a file name"},
+        {{"--json=yes"}, "--json takes no value"},
+        {{"--s", "1"}, "unknown option --s"},
+        {{"-Dx"}, "unknown option -Dx"},
+        {{"-Dpkk"}, "unknown option -Dpkk"},
+        {{"--fast=1"}, "unknown option --fast=1"},
+        {{"--", "--games"}, "unexpected argument --games (only --merge takes files)"},
+        {{"-D", "--merge", "a"},
+         "--merge takes the options of its files; -D cannot be given with it"},
+        {{"--merge", "a", "--answer=help"},
+         "--merge takes the options of its files; --answer cannot be given with it"},
+    };
+    for (const auto& [args, message] : refused) {
+        const auto result = parseSimOptions(args);
+        ASSERT_TRUE(std::holds_alternative<OptionError>(result)) << message;
+        EXPECT_EQ(std::get<OptionError>(result).message, message);
+    }
+}
+
+TEST(SimOptions, EachCallReadsItsOwnArgumentsFromTheFirst) {
+    // A refusal inside a word of letters leaves getopt_long part way through it, and one
+    // that stops early leaves it further on than the next call's arguments reach.
+    EXPECT_TRUE(std::holds_alternative<OptionError>(parseSimOptions({"-xpk"})));
+    EXPECT_EQ(parsed({"-al"}).settings.role, '\0');
+    EXPECT_TRUE(std::holds_alternative<OptionError>(
+        parseSimOptions({"-D", "-D", "-D", "--games", "0", "-pk"})));
+    const SimOptions again = parsed({"-pk"});
+    EXPECT_EQ(again.settings.role, 'k');
+    EXPECT_FALSE(again.settings.debug);
 }
 
 TEST(SimOptions, TheUsageNamesEveryOption) {

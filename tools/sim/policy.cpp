@@ -2,21 +2,12 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
 #include "state/game.h"
 
 namespace quorb {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, AnswerPolicy>, 5> kPolicies = {{
-    {"help", AnswerPolicy::help},
-    {"ignore", AnswerPolicy::ignore},
-    {"smite", AnswerPolicy::smite},
-    {"random", AnswerPolicy::random},
-    {"patient", AnswerPolicy::patient},
-}};
-
 // A stream of its own, so the policy's draws never follow the game's.
 constexpr std::uint32_t kPolicyStream = 0x9e3779b9U;
 
@@ -26,7 +17,7 @@ bool offers(std::string_view validKeys, char key) {
 }  // namespace
 
 std::optional<AnswerPolicy> policyNamed(std::string_view text) {
-    for (const auto& [name, policy] : kPolicies) {
+    for (const auto& [policy, name] : kPolicies) {
         if (name == text) {
             return policy;
         }
@@ -35,12 +26,31 @@ std::optional<AnswerPolicy> policyNamed(std::string_view text) {
 }
 
 std::string_view policyName(AnswerPolicy policy) {
-    for (const auto& [name, candidate] : kPolicies) {
+    for (const auto& [candidate, name] : kPolicies) {
         if (candidate == policy) {
             return name;
         }
     }
     return "";
+}
+
+std::string policyNames(const std::vector<AnswerPolicy>& policies, std::string_view separator) {
+    std::string names;
+    for (const AnswerPolicy policy : policies) {
+        names.append(names.empty() ? "" : separator).append(policyName(policy));
+    }
+    return names;
+}
+
+std::string policyChoices() {
+    std::string names;
+    for (std::size_t i = 0; i < kPolicies.size(); ++i) {
+        names.append(i == 0                      ? ""
+                     : i + 1 == kPolicies.size() ? " or "
+                                                 : ", ")
+            .append(kPolicies[i].name);
+    }
+    return names;
 }
 
 PolicyKeys::PolicyKeys(AnswerPolicy policy, std::uint32_t seed) : policy_(policy) {

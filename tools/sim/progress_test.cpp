@@ -16,12 +16,18 @@ TEST(ProgressLine, FitsEveryWidthAndLeavesTheLastColumnFree) {
 }
 
 TEST(ProgressLine, GivesUpTheBarFirstThenTheTimeLeft) {
-    EXPECT_EQ(progressLine(0.5, 12, 80),
-              "[####################                    ] 50%  12 s left");
-    EXPECT_EQ(progressLine(0.5, 12, 50), "[################                ] 50%  12 s left");
-    EXPECT_EQ(progressLine(0.5, 12, 20), "50%  12 s left");
-    EXPECT_EQ(progressLine(0.5, 12, 10), "50%");
-    EXPECT_EQ(progressLine(0.5, 12, 3), "");
+    const std::pair<int, std::string> cases[] = {
+        {80, "[####################                    ] 50%  12 s left"},
+        {50, "[################                ] 50%  12 s left"},
+        {28, "[#####     ] 50%  12 s left"},  // the shortest bar, 10 columns
+        {27, "50%  12 s left"},
+        {20, "50%  12 s left"},
+        {10, "50%"},
+        {3, ""},
+    };
+    for (const auto& [columns, line] : cases) {
+        EXPECT_EQ(progressLine(0.5, 12, columns), line) << columns << " columns";
+    }
 }
 
 }  // namespace

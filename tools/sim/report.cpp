@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "text_format.h"
 
 namespace quorb {
 
@@ -15,18 +14,30 @@ namespace {
 constexpr int kBinWidth = 5;
 constexpr std::uint64_t kBarWidth = 50;
 constexpr int kColumnLabel = 18;  // with columns of 12, five policies fit in 78 columns
-constexpr std::array<const char*, 3> kEndings = {"offered Amulet", "died", "quit"};
 
-// printf-style formatting into a string; the program never changes the C locale, so
-// numbers always use a decimal point.
-__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
-    std::array<char, 512> buffer{};
-    va_list arguments;
-    va_start(arguments, pattern);
-    const int length = std::vsnprintf(buffer.data(), buffer.size(), pattern, arguments);
-    va_end(arguments);
-    return std::string(buffer.data(), static_cast<std::size_t>(std::clamp(length, 0, 511)));
-}
+// Each ending's words in the report: its row in one policy's report, its row in the policy
+// columns, and its column in the --by tables, which is this wide.
+struct EndingLabels {
+    Ending ending;
+    const char* row;
+    const char* column;
+    const char* byColumn;
+    int byWidth;
+};
+// clang-format off
+constexpr std::array<EndingLabels, kEndings.size()> kEndingLabels = {{
+    {Ending::offered, "offered Amulet", "Offered Amulet %", "Amulet%", 8},
+    {Ending::died,    "died",           "Died %",           "died%",   7},
+    {Ending::quit,    "quit",           "Quit %",           "quit%",   7},
+}};
+// clang-format on
+static_assert(kEndingLabels[0].ending == kEndings[0] && kEndingLabels[1].ending == kEndings[1] &&
+              kEndingLabels[2].ending == kEndings[2]);
+
+// The report shows per-game figures by their means and a policy's measures by their spread.
+static_assert(allHeldIn<Moments>(kPolicyFields, FigureKind::perGame) &&
+              allHeldIn<Moments>(kCellFields, FigureKind::perGame) &&
+              allHeldIn<ValueHistogram>(kPolicyFields, FigureKind::measure));
 
 double percentOf(std::uint64_t part, std::uint64_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
@@ -49,17 +60,9 @@ std::string chosen(char letter) {
     return letter == '\0' ? std::string("picked per game") : std::string(1, letter);
 }
 
-std::string policyList(const RunDescription& run) {
-    std::string names;
-    for (const AnswerPolicy policy : run.policies) {
-        names += (names.empty() ? "" : ", ") + std::string(policyName(policy));
-    }
-    return names;
-}
-
 std::string header(const RunDescription& run, const RunTallies& tallies) {
     const auto games = static_cast<unsigned long long>(tallies.games());
-    const std::string answers = policyList(run);
+    const std::string answers = policyNames(run.policies, ", ");
     std::string text;
     if (run.seeds.size() == 1 && run.seeds.front().games < (std::uint64_t{1} << 32)) {
         text = format("quorb-sim: %llu games from seed %u, answers %s\n", games,
@@ -75,10 +78,10 @@ std::string header(const RunDescription& run, const RunTallies& tallies) {
     return text;
 }
 
-std::string summaryRow(const char* name, const ValueHistogram& values) {
-    return format("%-15s %10.2f %9s %10d %10d %10d\n", name, values.moments().mean(),
-                  halfWidth(values.moments()).c_str(), values.percentile(0.5),
-                  values.percentile(0.9), values.maximum());
+std::string summaryRow(std::string_view name, const ValueHistogram& values) {
+    return format("%-15s %10.2f %9s %10d %10d %10d\n", std::string(name).c_str(),
+                  values.moments().mean(), halfWidth(values.moments()).c_str(),
+                  values.percentile(0.5), values.percentile(0.9), values.maximum());
 }
 
 std::string deepestHistogram(const ValueHistogram& deepest) {
@@ -106,24 +109,25 @@ std::string singleReport(const PolicyTally& tally) {
     const std::uint64_t games = tally.games();
     std::string text =
         format("%-15s %10s %10s %13s\n", "Ending", "games", "percent", "95% interval");
-    for (std::size_t i = 0; i < kEndings.size(); ++i) {
-        const std::uint64_t count = tally.endings[i];
-        text += format("  %-14s%10llu %9.2f%% %12s%%\n", kEndings[i],
+    for (const EndingLabels& labels : kEndingLabels) {
+        const std::uint64_t count = tally.endings[labels.ending];
+        text += format("  %-14s%10llu %9.2f%% %12s%%\n", labels.row,
                        static_cast<unsigned long long>(count), percentOf(count, games),
                        percentInterval(count, games).c_str());
     }
 
     text +=
         format("\n%-15s %10s %9s %10s %10s %10s\n", "", "mean", "+/- 95%", "median", "90th", "max");
-    text += summaryRow("Score", tally.scores);
-    text += summaryRow("Tithe", tally.tithes);
-    text += summaryRow("Turns", tally.turns);
-    text += summaryRow("Deepest level", tally.deepest);
+    forEachHeld<ValueHistogram>(kPolicyFields, FigureKind::measure, [&](const auto& field) {
+        text += summaryRow(field.figure.label, tally.*field.member);
+    });
 
-    text += format("\nPer game: %.2f answered, %.2f ignored, %.2f punished, %.2f sacrifice worth\n",
-                   tally.answered.mean(), tally.ignored.mean(), tally.punished.mean(),
-                   tally.sacrificeWorth.mean());
-    return text + deepestHistogram(tally.deepest);
+    std::string perGame;
+    forEachHeld<Moments>(kPolicyFields, FigureKind::perGame, [&](const auto& field) {
+        perGame += format("%s%.2f %.*s", perGame.empty() ? "" : ", ", (tally.*field.member).mean(),
+                          static_cast<int>(field.figure.label.size()), field.figure.label.data());
+    });
+    return text + "\nPer game: " + perGame + "\n" + deepestHistogram(tally.deepest);
 }
 
 // One row of the policy columns: a label and a cell per policy.
@@ -142,9 +146,9 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
         text += format("%12s", std::string(policyName(policy)).c_str());
     }
     text += "\n";
-    const std::array<const char*, 3> labels = {"Offered Amulet %", "Died %", "Quit %"};
-    for (std::size_t e = 0; e < labels.size(); ++e) {
-        text += columnRow(labels[e], tallies, [e](const PolicyTally& t, std::size_t) {
+    for (const EndingLabels& labels : kEndingLabels) {
+        const Ending e = labels.ending;
+        text += columnRow(labels.column, tallies, [e](const PolicyTally& t, std::size_t) {
             return format("%.2f", percentOf(t.endings[e], t.games()));
         });
         text += columnRow("  95% interval", tallies, [e](const PolicyTally& t, std::size_t) {
@@ -167,15 +171,12 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     meanRows("Turns", [](const PolicyTally& t) { return t.turns.moments(); });
 
     text += "Per game\n";
-    const auto perGame = [&](const char* label, auto moments) {
-        text += columnRow(label, tallies, [&](const PolicyTally& t, std::size_t) {
-            return format("%.2f", moments(t).mean());
+    forEachHeld<Moments>(kPolicyFields, FigureKind::perGame, [&](const auto& field) {
+        const std::string label = "  " + std::string(field.figure.label);
+        text += columnRow(label.c_str(), tallies, [&](const PolicyTally& t, std::size_t) {
+            return format("%.2f", (t.*field.member).mean());
         });
-    };
-    perGame("  answered", [](const PolicyTally& t) { return t.answered; });
-    perGame("  ignored", [](const PolicyTally& t) { return t.ignored; });
-    perGame("  punished", [](const PolicyTally& t) { return t.punished; });
-    perGame("  sacrifice worth", [](const PolicyTally& t) { return t.sacrificeWorth; });
+    });
 
     text +=
         "\nTithe against " + std::string(policyName(run.policies.front())) + ", paired by seed\n";
@@ -194,19 +195,30 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
     for (const ByRow& row : rows) {
         width = std::max(width, static_cast<int>(row.label.size()) + 1);
     }
-    const char* key = run.byProfession && run.byAlignment ? "profession and alignment"
-                      : run.byProfession                  ? "profession"
-                                                          : "alignment";
-    std::string text = format("\nBy %s, answers %s\n", key, std::string(policyName(name)).c_str());
-    text += format("%-*s%8s%8s%7s%7s%9s%8s%9s\n", width, "", "games", "Amulet%", "died%", "quit%",
-                   "answered", "ignored", "punished");
+    std::string text = format("\nBy %s, answers %s\n", std::string(run.by().heading).c_str(),
+                              std::string(policyName(name)).c_str());
+    // The endings, then each per-game figure in a column one wider than its name.
+    text += format("%-*s%8s", width, "", "games");
+    for (const EndingLabels& labels : kEndingLabels) {
+        text += format("%*s", labels.byWidth, labels.byColumn);
+    }
+    forEachHeld<Moments>(kCellFields, FigureKind::perGame, [&](const auto& field) {
+        const std::string label(field.figure.label);
+        text += format("%*s", static_cast<int>(label.size()) + 1, label.c_str());
+    });
+    text += "\n";
     for (const ByRow& row : rows) {
         const CellTally& t = row.tally;
-        text +=
-            format("%-*s%8llu%8.2f%7.2f%7.2f%9.2f%8.2f%9.2f\n", width, row.label.c_str(),
-                   static_cast<unsigned long long>(t.games()), percentOf(t.endings[0], t.games()),
-                   percentOf(t.endings[1], t.games()), percentOf(t.endings[2], t.games()),
-                   t.answered.mean(), t.ignored.mean(), t.punished.mean());
+        text += format("%-*s%8llu", width, row.label.c_str(),
+                       static_cast<unsigned long long>(t.games()));
+        for (const EndingLabels& labels : kEndingLabels) {
+            text += format("%*.2f", labels.byWidth, percentOf(t.endings[labels.ending], t.games()));
+        }
+        forEachHeld<Moments>(kCellFields, FigureKind::perGame, [&](const auto& field) {
+            text += format("%*.2f", static_cast<int>(field.figure.label.size()) + 1,
+                           (t.*field.member).mean());
+        });
+        text += "\n";
     }
     text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median", "mean tithe",
                    "+/- 95%", "deepest", "turns");

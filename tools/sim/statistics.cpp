@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace quorb {
 
@@ -72,7 +73,8 @@ std::size_t ValueHistogram::bucketOf(std::int32_t value) const {
         return bits;
     }
     const int exponent = 31 - std::countl_zero(bits);  // exactBits_ or more
-    const auto step = (bits >> (exponent - kStepBits)) & (kSteps - 1);
+    // exactBits_ is never below kStepBits; the bound says so where the shift is.
+    const auto step = (bits >> std::max(0, exponent - kStepBits)) & (kSteps - 1);
     return exact + static_cast<std::size_t>(exponent - exactBits_) * kSteps + step;
 }
 
@@ -162,31 +164,70 @@ bool ValueHistogram::restoreTotals(const Moments& moments, std::int32_t maximum)
     return true;
 }
 
+namespace {
+template <typename Fields>
+constexpr bool heldWhereTheyCanBeTaken(const Fields& fields) {
+    bool good = true;
+    forEachField(fields, [&](const auto& field) {
+        using Holder = typename std::remove_cvref_t<decltype(field)>::Holder;
+        const FigureKind kind = field.figure.kind;
+        good = good && (kind == FigureKind::endings) == std::is_same_v<Holder, EndingCounts> &&
+               (kind == FigureKind::endings || field.figure.value != nullptr) &&
+               (kind != FigureKind::difference || std::is_same_v<Holder, Moments>);
+    });
+    return good;
+}
+static_assert(heldWhereTheyCanBeTaken(kCellFields) && heldWhereTheyCanBeTaken(kPolicyFields),
+              "endings go in EndingCounts, differences in Moments, and every other figure "
+              "takes a value of the game");
+
+template <typename Holder>
+void record(Holder& holder, const Figure& figure, const GameResult& result,
+            const GameResult& first) {
+    if constexpr (std::is_same_v<Holder, EndingCounts>) {
+        holder.add(result.ending);
+    } else if constexpr (std::is_same_v<Holder, Moments>) {
+        const std::int64_t value = result.*figure.value;
+        holder.add(figure.kind == FigureKind::difference ? value - first.*figure.value : value);
+    } else {
+        holder.add(result.*figure.value);
+    }
+}
+
+template <typename Tally, typename Fields>
+void addGame(Tally& tally, const Fields& fields, const GameResult& result,
+             const GameResult& first) {
+    forEachField(fields, [&](const auto& field) {
+        record(tally.*field.member, field.figure, result, first);
+    });
+}
+
+template <typename Tally, typename Fields>
+void mergeTally(Tally& tally, const Fields& fields, const Tally& other) {
+    forEachField(fields,
+                 [&](const auto& field) { (tally.*field.member).merge(other.*field.member); });
+}
+}  // namespace
+
+void EndingCounts::merge(const EndingCounts& other) {
+    for (std::size_t i = 0; i < games_.size(); ++i) {
+        games_[i] += other.games_[i];
+    }
+}
+
+std::uint64_t EndingCounts::count() const {
+    std::uint64_t total = 0;
+    for (const std::uint64_t games : games_) {
+        total += games;
+    }
+    return total;
+}
+
 CellTally::CellTally() : scores(kCellExactBits) {}
 
-void CellTally::add(const GameResult& result) {
-    ++endings[static_cast<std::size_t>(result.ending)];
-    scores.add(result.score);
-    tithes.add(result.tithe);
-    turns.add(result.turns);
-    deepest.add(result.deepestLevel);
-    answered.add(result.answered);
-    ignored.add(result.ignored);
-    punished.add(result.punished);
-}
+void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, result, result); }
 
-void CellTally::merge(const CellTally& other) {
-    for (std::size_t i = 0; i < endings.size(); ++i) {
-        endings[i] += other.endings[i];
-    }
-    scores.merge(other.scores);
-    tithes.merge(other.tithes);
-    turns.merge(other.turns);
-    deepest.merge(other.deepest);
-    answered.merge(other.answered);
-    ignored.merge(other.ignored);
-    punished.merge(other.punished);
-}
+void CellTally::merge(const CellTally& other) { mergeTally(*this, kCellFields, other); }
 
 PolicyTally::PolicyTally(bool withCells) {
     if (withCells) {
@@ -194,17 +235,8 @@ PolicyTally::PolicyTally(bool withCells) {
     }
 }
 
-void PolicyTally::add(const GameResult& result, std::int64_t difference) {
-    ++endings[static_cast<std::size_t>(result.ending)];
-    scores.add(result.score);
-    tithes.add(result.tithe);
-    turns.add(result.turns);
-    deepest.add(result.deepestLevel);
-    answered.add(result.answered);
-    ignored.add(result.ignored);
-    punished.add(result.punished);
-    sacrificeWorth.add(result.sacrificeWorth);
-    titheDifference.add(difference);
+void PolicyTally::add(const GameResult& result, const GameResult& first) {
+    addGame(*this, kPolicyFields, result, first);
     const bool known = result.role >= 1 && result.role <= kRoles && result.alignment >= 1 &&
                        result.alignment <= kAlignments;
     if (!cells.empty() && known) {
@@ -213,18 +245,7 @@ void PolicyTally::add(const GameResult& result, std::int64_t difference) {
 }
 
 void PolicyTally::merge(const PolicyTally& other) {
-    for (std::size_t i = 0; i < endings.size(); ++i) {
-        endings[i] += other.endings[i];
-    }
-    scores.merge(other.scores);
-    tithes.merge(other.tithes);
-    turns.merge(other.turns);
-    deepest.merge(other.deepest);
-    answered.merge(other.answered);
-    ignored.merge(other.ignored);
-    punished.merge(other.punished);
-    sacrificeWorth.merge(other.sacrificeWorth);
-    titheDifference.merge(other.titheDifference);
+    mergeTally(*this, kPolicyFields, other);
     for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
         cells[i].merge(other.cells[i]);
     }
@@ -237,9 +258,8 @@ RunTallies::RunTallies(std::size_t policyCount, bool withCells) {
 }
 
 void RunTallies::add(std::span<const GameResult> seedResults) {
-    const std::int64_t first = seedResults.front().tithe;
     for (std::size_t i = 0; i < policies.size() && i < seedResults.size(); ++i) {
-        policies[i].add(seedResults[i], std::int64_t{seedResults[i].tithe} - first);
+        policies[i].add(seedResults[i], seedResults.front());
     }
 }
 

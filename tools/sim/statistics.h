@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "game/reckoning.h"
@@ -114,6 +117,99 @@ struct GameResult {
     std::int16_t alignment = 0;  ///< the god's alignment, 1..3 (0 if never set up)
 };
 
+/// How many games ended each way.
+class EndingCounts {
+  public:
+    void add(Ending ending) { ++games_[index(ending)]; }
+    void merge(const EndingCounts& other);
+    std::uint64_t operator[](Ending ending) const { return games_[index(ending)]; }
+    /// The games of every ending.
+    std::uint64_t count() const;
+    /// Sets the games of an ending, read back from saved tallies.
+    void restore(Ending ending, std::uint64_t games) { games_[index(ending)] = games; }
+
+  private:
+    static std::size_t index(Ending ending) { return static_cast<std::size_t>(ending); }
+    std::array<std::uint64_t, kEndings.size()> games_{};
+};
+
+/// What a figure of a game is, which says how each output shows it.
+enum class FigureKind : std::uint8_t {
+    endings,     ///< how the game ended: the games and share of each ending
+    measure,     ///< an outcome of the game: its mean and interval, and from a histogram its
+                 ///< median and spread
+    perGame,     ///< how often something happened in the game: its mean
+    difference,  ///< the value less the first policy's on the same seed: its mean and interval
+};
+
+/// A figure the tallies keep of every game, and its name in each output.
+struct Figure {
+    std::string_view file;   ///< its word in a tally file
+    std::string_view json;   ///< its member in the JSON
+    std::string_view label;  ///< its words in the text report, where a loop shows it
+    FigureKind kind = FigureKind::measure;
+    std::int32_t GameResult::*value = nullptr;  ///< what it takes from a game; none for endings
+};
+
+namespace figures {
+using Kind = FigureKind;
+// clang-format off
+//                                        file                json                label              kind              value
+inline constexpr Figure endings{        "endings",          "endings",          "",                Kind::endings};
+inline constexpr Figure score{          "scores",           "score",            "Score",           Kind::measure,    &GameResult::score};
+inline constexpr Figure tithe{          "tithes",           "tithe",            "Tithe",           Kind::measure,    &GameResult::tithe};
+inline constexpr Figure turns{          "turns",            "turns",            "Turns",           Kind::measure,    &GameResult::turns};
+inline constexpr Figure deepest{        "deepest",          "deepest_level",    "Deepest level",   Kind::measure,    &GameResult::deepestLevel};
+inline constexpr Figure answered{       "answered",         "answered",         "answered",        Kind::perGame,    &GameResult::answered};
+inline constexpr Figure ignored{        "ignored",          "ignored",          "ignored",         Kind::perGame,    &GameResult::ignored};
+inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished};
+inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth};
+inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe};
+// clang-format on
+}  // namespace figures
+
+/// Where a tally holds a figure: an EndingCounts for the endings, else Moments or a
+/// ValueHistogram.
+template <typename Tally, typename Held>
+struct Field {
+    using Holder = Held;
+    Figure figure;
+    Held Tally::*member;
+};
+template <typename Tally, typename Held>
+Field(Figure, Held Tally::*) -> Field<Tally, Held>;
+
+/// Calls visit(field) for each field of a tally's list, in the list's order.
+template <typename Fields, typename Visit>
+constexpr void forEachField(const Fields& fields, Visit&& visit) {
+    std::apply([&](const auto&... field) { (visit(field), ...); }, fields);
+}
+
+/// Calls visit(field) for each field of one kind held in a Holder, in the list's order.
+template <typename Holder, typename Fields, typename Visit>
+constexpr void forEachHeld(const Fields& fields, FigureKind kind, Visit&& visit) {
+    forEachField(fields, [&](const auto& field) {
+        if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(field)>::Holder,
+                                     Holder>) {
+            if (field.figure.kind == kind) {
+                visit(field);
+            }
+        }
+    });
+}
+
+/// Whether every field of that kind is held in a Holder, so that forEachHeld misses none.
+template <typename Holder, typename Fields>
+constexpr bool allHeldIn(const Fields& fields, FigureKind kind) {
+    bool all = true;
+    forEachField(fields, [&](const auto& field) {
+        all =
+            all && (field.figure.kind != kind ||
+                    std::is_same_v<typename std::remove_cvref_t<decltype(field)>::Holder, Holder>);
+    });
+    return all;
+}
+
 inline constexpr int kRoles = 13;
 inline constexpr int kAlignments = 3;
 inline constexpr int kDeepestLevel = 65;
@@ -125,7 +221,7 @@ struct CellTally {
     void merge(const CellTally& other);
     std::uint64_t games() const { return scores.count(); }
 
-    std::array<std::uint64_t, 3> endings{};
+    EndingCounts endings;
     ValueHistogram scores;  ///< coarser than a policy's, so 39 of them stay small
     Moments tithes;
     Moments turns;
@@ -135,23 +231,38 @@ struct CellTally {
     Moments punished;
 };
 
+// clang-format off
+/// Every figure of a cell, in the order of the tally file and the JSON's --by rows.
+inline constexpr std::tuple kCellFields{
+    Field{figures::endings,  &CellTally::endings},
+    Field{figures::score,    &CellTally::scores},
+    Field{figures::tithe,    &CellTally::tithes},
+    Field{figures::turns,    &CellTally::turns},
+    Field{figures::deepest,  &CellTally::deepest},
+    Field{figures::answered, &CellTally::answered},
+    Field{figures::ignored,  &CellTally::ignored},
+    Field{figures::punished, &CellTally::punished},
+};
+// clang-format on
+
 /// Everything one policy's report is made from, in memory that does not grow with the number
 /// of games. Merging in any order gives the same totals.
 struct PolicyTally {
     /// With cells, also the games of each profession and alignment.
     explicit PolicyTally(bool withCells = false);
-    /// titheDifference: this game's tithe less the first policy's on the same seed.
-    void add(const GameResult& result, std::int64_t titheDifference);
+    /// first: the first policy's game on the same seed, which differences are taken against.
+    void add(const GameResult& result, const GameResult& first);
     /// Both must have cells or neither.
     void merge(const PolicyTally& other);
     std::uint64_t games() const { return scores.count(); }
 
     /// The cell of a profession row 1..13 and an alignment 1..3.
     static std::size_t cellOf(int role, int alignment) {
-        return static_cast<std::size_t>((role - 1) * kAlignments + (alignment - 1));
+        return static_cast<std::size_t>(role - 1) * kAlignments +
+               static_cast<std::size_t>(alignment - 1);
     }
 
-    std::array<std::uint64_t, 3> endings{};
+    EndingCounts endings;
     ValueHistogram scores;
     ValueHistogram tithes;
     ValueHistogram turns;
@@ -163,6 +274,22 @@ struct PolicyTally {
     Moments titheDifference;       ///< paired by seed against the first policy
     std::vector<CellTally> cells;  ///< kRoles * kAlignments, or none
 };
+
+// clang-format off
+/// Every figure of a policy but its cells, in the order of the tally file.
+inline constexpr std::tuple kPolicyFields{
+    Field{figures::endings,         &PolicyTally::endings},
+    Field{figures::score,           &PolicyTally::scores},
+    Field{figures::tithe,           &PolicyTally::tithes},
+    Field{figures::turns,           &PolicyTally::turns},
+    Field{figures::deepest,         &PolicyTally::deepest},
+    Field{figures::answered,        &PolicyTally::answered},
+    Field{figures::ignored,         &PolicyTally::ignored},
+    Field{figures::punished,        &PolicyTally::punished},
+    Field{figures::sacrificeWorth,  &PolicyTally::sacrificeWorth},
+    Field{figures::titheDifference, &PolicyTally::titheDifference},
+};
+// clang-format on
 
 /// The tallies of a run: one per policy, in the run's order.
 struct RunTallies {

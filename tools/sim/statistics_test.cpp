@@ -43,7 +43,7 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     ValueHistogram left;
     ValueHistogram right;
     for (int v = 0; v < 1000; ++v) {
-        const std::int64_t value = (v * 7919) % 100'003;
+        const std::int32_t value = (v * 7919) % 100'003;
         all.add(value);
         (v % 3 == 0 ? left : right).add(value);
     }
@@ -70,13 +70,13 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     died.deepestLevel = 2;
     died.ignored = 1;
     died.sacrificeWorth = 7;
-    statistics.add(offered, 0);
-    statistics.add(died, 0);
-    statistics.add(died, 0);
+    statistics.add(offered, offered);
+    statistics.add(died, died);
+    statistics.add(died, died);
     EXPECT_EQ(statistics.games(), 3U);
-    EXPECT_EQ(statistics.endings[0], 1U);
-    EXPECT_EQ(statistics.endings[1], 2U);
-    EXPECT_EQ(statistics.endings[2], 0U);
+    EXPECT_EQ(statistics.endings[Ending::offered], 1U);
+    EXPECT_EQ(statistics.endings[Ending::died], 2U);
+    EXPECT_EQ(statistics.endings[Ending::quit], 0U);
     EXPECT_EQ(statistics.scores.moments().sum(), 5020);
     EXPECT_EQ(statistics.answered.sum(), 3);
     EXPECT_EQ(statistics.ignored.sum(), 2);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "json.h"
 #include "report.h"
@@ -68,50 +70,60 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-class TallyFile : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        const RunDescription wholeRun = description(4294967000U, 600);
-        whole_ = new std::string(saveTallies(wholeRun, play(wholeRun, 3)));
-        wholeReport_ = new std::string(formatReport(wholeRun, play(wholeRun, 1)));
-        const RunDescription a = description(4294967000U, 350);  // 4294967000 .. 53
-        const RunDescription b = description(54, 250);           // 54 .. 303
-        shardA_ = new std::string(saveTallies(a, play(a)));
-        shardB_ = new std::string(saveTallies(b, play(b)));
-    }
-    static void TearDownTestSuite() {
-        for (std::string* text : {whole_, wholeReport_, shardA_, shardB_}) {
-            delete text;
-        }
-    }
-    static std::string* whole_;
-    static std::string* wholeReport_;
-    static std::string* shardA_;
-    static std::string* shardB_;
+// One run over 600 seeds from 4294967000, saved whole and in two shards that meet across
+// the wrap to 0.
+struct Shards {
+    std::string whole;
+    std::string a;  ///< 4294967000 .. 53
+    std::string b;  ///< 54 .. 303
 };
-std::string* TallyFile::whole_ = nullptr;
-std::string* TallyFile::wholeReport_ = nullptr;
-std::string* TallyFile::shardA_ = nullptr;
-std::string* TallyFile::shardB_ = nullptr;
 
-TEST_F(TallyFile, MergedShardsAreExactlyOneRunOverTheirSeeds) {
+std::string fileText(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+#ifndef QUORB_TALLY_SHARDS
+#define QUORB_TALLY_SHARDS ""
+#endif
+
+// Under ctest quorb-sim saved the shards once for every test here (sim.tally_shards, with
+// the same options); a test run on its own plays them.
+const Shards& shards() {
+    static const Shards kShards = [] {
+        const std::string folder = QUORB_TALLY_SHARDS;
+        Shards saved{fileText(folder + "/whole.tally"), fileText(folder + "/a.tally"),
+                     fileText(folder + "/b.tally")};
+        if (!folder.empty() && !saved.whole.empty() && !saved.a.empty() && !saved.b.empty()) {
+            return saved;
+        }
+        const RunDescription whole = description(4294967000U, 600);
+        const RunDescription a = description(4294967000U, 350);
+        const RunDescription b = description(54, 250);
+        return Shards{saveTallies(whole, play(whole, 3)), saveTallies(a, play(a)),
+                      saveTallies(b, play(b))};
+    }();
+    return kShards;
+}
+
+TEST(TallyFile, MergedShardsAreExactlyOneRunOverTheirSeeds) {
     ShardMerger merger;
     // In either order, and across the wrap from 2^32 - 1 to 0.
-    ASSERT_EQ(merger.add("b.tally", loaded(*shardB_)), std::nullopt);
-    ASSERT_EQ(merger.add("a.tally", loaded(*shardA_)), std::nullopt);
+    ASSERT_EQ(merger.add("b.tally", loaded(shards().b)), std::nullopt);
+    ASSERT_EQ(merger.add("a.tally", loaded(shards().a)), std::nullopt);
     const SavedRun merged = merger.finish();
     EXPECT_EQ(merged.run.seeds, (std::vector{SeedRange{4294967000U, 600}}));
-    EXPECT_EQ(formatReport(merged.run, merged.tallies), *wholeReport_);
-    EXPECT_EQ(saveTallies(merged.run, merged.tallies), *whole_) << "the very same tallies";
+    EXPECT_EQ(saveTallies(merged.run, merged.tallies), shards().whole) << "the very same tallies";
 
-    const SavedRun whole = loaded(*whole_);
+    const SavedRun whole = loaded(shards().whole);
+    EXPECT_EQ(formatReport(merged.run, merged.tallies), formatReport(whole.run, whole.tallies));
     EXPECT_EQ(formatJson(merged.run, merged.tallies), formatJson(whole.run, whole.tallies));
 }
 
-TEST_F(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
+TEST(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
     const RunDescription c = description(1000, 10);
     ShardMerger merger;
-    ASSERT_EQ(merger.add("a.tally", loaded(*shardA_)), std::nullopt);
+    ASSERT_EQ(merger.add("a.tally", loaded(shards().a)), std::nullopt);
     ASSERT_EQ(merger.add("c.tally", loaded(saveTallies(c, play(c)))), std::nullopt);
     const SavedRun merged = merger.finish();
     EXPECT_EQ(merged.run.seeds, (std::vector{SeedRange{1000, 10}, SeedRange{4294967000U, 350}}));
@@ -124,8 +136,8 @@ TEST_F(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
     EXPECT_EQ(formatReport(again.run, again.tallies), report);
 }
 
-TEST_F(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
-    const std::string& text = *shardA_;
+TEST(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
+    const std::string& text = shards().a;
     const std::size_t lastLine = text.rfind("end ");
     const std::pair<std::string, std::string> cases[] = {
         {"", "is empty"},
@@ -158,10 +170,10 @@ TEST_F(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
     }
 }
 
-TEST_F(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
+TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     const auto refusal = [&](const SavedRun& other) {
         ShardMerger merger;
-        EXPECT_EQ(merger.add("a.tally", loaded(*shardA_)), std::nullopt);
+        EXPECT_EQ(merger.add("a.tally", loaded(shards().a)), std::nullopt);
         return merger.add("b.tally", other).value_or("(merged)");
     };
     RunDescription helpFirst = description(54, 5);
@@ -191,7 +203,7 @@ TEST_F(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     for (const auto& [run, message] : cases) {
         EXPECT_EQ(refusal(loaded(saveTallies(run, play(run)))), message);
     }
-    SavedRun later = loaded(*shardB_);
+    SavedRun later = loaded(shards().b);
     later.version = "9.9.9";
     EXPECT_EQ(refusal(later),
               "cannot merge b.tally with a.tally: they were saved by quorb-sim "

@@ -1,0 +1,318 @@
+#include "json.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "report.h"
+#include "runner.h"
+
+namespace quorb {
+namespace {
+
+// Just enough JSON to read formatJson back: objects, arrays, numbers, strings and literals.
+struct Json {
+    bool null = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::vector<std::string> keys;  ///< of an object, one per value
+    std::vector<Json> values;
+
+    const Json& operator[](std::string_view name) const {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == name) {
+                return values[i];
+            }
+        }
+        ADD_FAILURE() << "no member " << name;
+        static const Json kMissing;
+        return kMissing;
+    }
+    const Json& operator[](std::size_t i) const {
+        EXPECT_LT(i, items.size());
+        static const Json kMissing;
+        return i < items.size() ? items[i] : kMissing;
+    }
+};
+
+class JsonReader {
+  public:
+    explicit JsonReader(std::string_view text) : text_(text) {}
+
+    Json value() {
+        skipBlanks();
+        Json json;
+        const char c = at_ < text_.size() ? text_[at_] : '\0';
+        if (c == '{') {
+            ++at_;
+            while (next() != '}') {
+                json.keys.push_back(value().text);
+                expect(':');
+                json.values.push_back(value());
+                if (next() == ',') {
+                    ++at_;
+                }
+            }
+            ++at_;
+        } else if (c == '[') {
+            ++at_;
+            while (next() != ']') {
+                json.items.push_back(value());
+                if (next() == ',') {
+                    ++at_;
+                }
+            }
+            ++at_;
+        } else if (c == '"') {
+            const std::size_t end = text_.find('"', at_ + 1);
+            json.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
+            at_ = end + 1;
+        } else if (text_.substr(at_, 4) == "null") {
+            json.null = true;
+            at_ += 4;
+        } else if (text_.substr(at_, 4) == "true" || text_.substr(at_, 5) == "false") {
+            json.number = c == 't' ? 1 : 0;
+            at_ += c == 't' ? 4 : 5;
+        } else {
+            const std::string rest(text_.substr(at_, 40));
+            char* end = nullptr;
+            json.number = std::strtod(rest.c_str(), &end);
+            EXPECT_NE(end, rest.c_str()) << "not JSON at " << rest;
+            at_ += static_cast<std::size_t>(end - rest.c_str());
+        }
+        return json;
+    }
+
+  private:
+    void skipBlanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n')) {
+            ++at_;
+        }
+    }
+    char next() {
+        skipBlanks();
+        EXPECT_LT(at_, text_.size()) << "the JSON ends early";
+        return at_ < text_.size() ? text_[at_] : '}';
+    }
+    void expect(char c) {
+        EXPECT_EQ(next(), c) << "at " << at_;
+        ++at_;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// A figure as the report shows it against the JSON's: equal to the report's last decimal,
+// "-" where the JSON has none, "low-high" against an interval.
+void expectShown(std::string shown, const Json& figure, const std::string& where) {
+    SCOPED_TRACE(where + ": " + shown);
+    if (!shown.empty() && shown.back() == '%') {
+        shown.pop_back();
+    }
+    if (shown == "-") {
+        EXPECT_TRUE(figure.null);
+        return;
+    }
+    const auto near = [&](const std::string& number, double value) {
+        const std::size_t point = number.find('.');
+        const int decimals =
+            point == std::string::npos ? 0 : static_cast<int>(number.size() - point - 1);
+        EXPECT_NEAR(std::stod(number), value, 0.5 * std::pow(10.0, -decimals) + 1e-9);
+    };
+    const std::size_t dash = shown.find('-', 1);
+    if (dash != std::string::npos) {
+        ASSERT_EQ(figure.items.size(), 2U);
+        near(shown.substr(0, dash), figure.items[0].number);
+        near(shown.substr(dash + 1), figure.items[1].number);
+        return;
+    }
+    ASSERT_FALSE(figure.null);
+    near(shown, figure.number);
+}
+
+// The line that starts with label, the nth time from the top.
+std::string lineOf(const std::vector<std::string>& lines, const std::string& label, int nth = 1) {
+    for (const std::string& line : lines) {
+        if (line.starts_with(label) && --nth == 0) {
+            return line;
+        }
+    }
+    ADD_FAILURE() << "no line " << label;
+    return label;
+}
+
+RunTallies playRun(const RunDescription& run) {
+    RunRequest request;
+    request.policies = run.policies;
+    request.cells = run.byAny();
+    request.games = run.seeds.front().games;
+    request.firstSeed = run.seeds.front().first;
+    request.threads = 4;
+    std::atomic<std::uint64_t> done{0};
+    return runGames(request, done);
+}
+
+// The --by tables of a policy against its rows in the JSON.
+void expectByTables(const std::vector<std::string>& lines, std::size_t firstHeader,
+                    const Json& rows) {
+    for (std::size_t r = 0; r < rows.items.size(); ++r) {
+        const Json& row = rows[r];
+        const std::string where = "--by row " + row["profession"].text;
+        auto counts = wordsOf(lines.at(firstHeader + 1 + r));
+        ASSERT_GE(counts.size(), 8U) << where;
+        counts.erase(counts.begin(), counts.end() - 7);
+        expectShown(counts[0], row["games"], where + " games");
+        expectShown(counts[1], row["endings"]["offered"]["percent"], where + " Amulet%");
+        expectShown(counts[2], row["endings"]["died"]["percent"], where + " died%");
+        expectShown(counts[3], row["endings"]["quit"]["percent"], where + " quit%");
+        expectShown(counts[4], row["answered"], where + " answered");
+        expectShown(counts[5], row["ignored"], where + " ignored");
+        expectShown(counts[6], row["punished"], where + " punished");
+
+        auto means = wordsOf(lines.at(firstHeader + rows.items.size() + 3 + r));
+        ASSERT_GE(means.size(), 7U) << where;
+        means.erase(means.begin(), means.end() - 6);
+        expectShown(means[0], row["score"]["mean"], where + " mean score");
+        expectShown(means[1], row["score"]["median"], where + " median");
+        expectShown(means[2], row["tithe"]["mean"], where + " mean tithe");
+        expectShown(means[3], row["tithe"]["half_width_95"], where + " +/- 95%");
+        expectShown(means[4], row["deepest_level"]["mean"], where + " deepest");
+        expectShown(means[5], row["turns"]["mean"], where + " turns");
+    }
+}
+
+TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
+    RunDescription run;
+    run.policies = {AnswerPolicy::random};
+    run.settings.policy = AnswerPolicy::random;
+    run.byProfession = true;
+    run.seeds = {SeedRange{7, 400}};
+    const RunTallies tallies = playRun(run);
+    const std::vector<std::string> lines = linesOf(formatReport(run, tallies));
+    const Json policy = JsonReader(formatJson(run, tallies)).value()["policies"][0];
+
+    for (const auto& [label, name] :
+         {std::pair{"  offered Amulet", "offered"}, {"  died", "died"}, {"  quit", "quit"}}) {
+        const auto words = wordsOf(lineOf(lines, label).substr(16));
+        ASSERT_EQ(words.size(), 3U) << label;
+        const Json& ending = policy["endings"][name];
+        expectShown(words[0], ending["games"], label);
+        expectShown(words[1], ending["percent"], label);
+        expectShown(words[2], ending["interval_95"], label);
+    }
+    for (const auto& [label, name] : {std::pair{"Score ", "score"},
+                                      {"Tithe ", "tithe"},
+                                      {"Turns ", "turns"},
+                                      {"Deepest level ", "deepest_level"}}) {
+        const auto words = wordsOf(lineOf(lines, label).substr(15));
+        ASSERT_EQ(words.size(), 5U) << label;
+        const Json& figure = policy[name];
+        expectShown(words[0], figure["mean"], label);
+        expectShown(words[1], figure["half_width_95"], label);
+        expectShown(words[2], figure["median"], label);
+        expectShown(words[3], figure["p90"], label);
+        expectShown(words[4], figure["max"], label);
+    }
+    const auto perGame = wordsOf(lineOf(lines, "Per game: "));
+    ASSERT_EQ(perGame.size(), 11U);
+    for (const auto& [at, name] :
+         {std::pair{2, "answered"}, {4, "ignored"}, {6, "punished"}, {8, "sacrifice_worth"}}) {
+        expectShown(perGame[static_cast<std::size_t>(at)], policy["per_game"][name]["mean"], name);
+    }
+    const std::string heading = "By profession, answers random";
+    const auto at = std::find(lines.begin(), lines.end(), heading);
+    ASSERT_NE(at, lines.end());
+    expectByTables(lines, static_cast<std::size_t>(at - lines.begin()) + 1, policy["by"]);
+}
+
+TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
+    RunDescription run;
+    run.policies = {AnswerPolicy::patient, AnswerPolicy::help, AnswerPolicy::random};
+    run.settings.policy = AnswerPolicy::patient;
+    run.byProfession = true;
+    run.seeds = {SeedRange{4294967200U, 300}};
+    const RunTallies tallies = playRun(run);
+    const std::vector<std::string> lines = linesOf(formatReport(run, tallies));
+    const Json json = JsonReader(formatJson(run, tallies)).value();
+
+    struct Row {
+        const char* label;
+        int nth;
+        std::vector<const char*> path;  ///< within the policy's object
+    };
+    const Row rows[] = {
+        {"Offered Amulet %", 1, {"endings", "offered", "percent"}},
+        {"  95% interval", 1, {"endings", "offered", "interval_95"}},
+        {"Died %", 1, {"endings", "died", "percent"}},
+        {"  95% interval", 2, {"endings", "died", "interval_95"}},
+        {"Quit %", 1, {"endings", "quit", "percent"}},
+        {"  95% interval", 3, {"endings", "quit", "interval_95"}},
+        {"Score mean", 1, {"score", "mean"}},
+        {"  +/- 95%", 1, {"score", "half_width_95"}},
+        {"Score median", 1, {"score", "median"}},
+        {"Tithe mean", 1, {"tithe", "mean"}},
+        {"  +/- 95%", 2, {"tithe", "half_width_95"}},
+        {"Deepest level", 1, {"deepest_level", "mean"}},
+        {"  +/- 95%", 3, {"deepest_level", "half_width_95"}},
+        {"Turns", 1, {"turns", "mean"}},
+        {"  +/- 95%", 4, {"turns", "half_width_95"}},
+        {"  answered", 1, {"per_game", "answered", "mean"}},
+        {"  ignored", 1, {"per_game", "ignored", "mean"}},
+        {"  punished", 1, {"per_game", "punished", "mean"}},
+        {"  sacrifice worth", 1, {"per_game", "sacrifice_worth", "mean"}},
+        {"  mean difference", 1, {"tithe_difference", "mean"}},
+        {"  +/- 95%", 5, {"tithe_difference", "half_width_95"}},
+    };
+    for (const Row& row : rows) {
+        const std::string line = lineOf(lines, row.label, row.nth);
+        for (std::size_t p = 0; p < run.policies.size(); ++p) {
+            const auto cell = wordsOf(line.substr(std::min(line.size(), 18 + 12 * p), 12));
+            ASSERT_EQ(cell.size(), 1U) << line;
+            const std::string& shown = cell.front();
+            const bool difference = std::string_view(row.path.front()) == "tithe_difference";
+            if (difference && p == 0) {
+                EXPECT_EQ(shown, "-") << "the first policy has no difference from itself";
+                continue;
+            }
+            const Json* figure = &json["policies"][p];
+            for (const char* member : row.path) {
+                figure = &(*figure)[member];
+            }
+            expectShown(shown, *figure, std::string(row.label) + " of policy " + std::to_string(p));
+        }
+    }
+    std::size_t policy = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].starts_with("By profession, answers ")) {
+            expectByTables(lines, i + 1, json["policies"][policy++]["by"]);
+        }
+    }
+    EXPECT_EQ(policy, run.policies.size());
+}
+
+}  // namespace
+}  // namespace quorb

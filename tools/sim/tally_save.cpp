@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "data/alignments.h"
+#include "data/roles.h"
+#include "tally_file.h"
+#include "tally_format.h"
+
+namespace quorb {
+
+namespace {
+using namespace tally_format;
+
+// The count, sum and sum of squares, which moments and histograms are both saved with.
+std::string totalsText(const Moments& moments) {
+    return std::to_string(moments.count()) + " " + wideText(moments.sum()) + " " +
+           wideText(moments.squares());
+}
+
+void put(std::string& text, std::string_view name, const Moments& moments) {
+    text += "moments " + std::string(name) + " " + totalsText(moments) + "\n";
+}
+
+void put(std::string& text, std::string_view name, const ValueHistogram& values) {
+    const auto filled = values.filledBuckets();
+    text += "histogram " + std::string(name) + " " + totalsText(values.moments()) + " " +
+            std::to_string(values.maximum()) + " " + std::to_string(filled.size()) + "\n";
+    for (const auto& bucket : filled) {
+        text += std::to_string(bucket.lowest) + " " + std::to_string(bucket.count) + "\n";
+    }
+}
+
+void put(std::string& text, std::string_view name, const EndingCounts& endings) {
+    text += name;
+    for (const Ending ending : kEndings) {
+        text += " " + std::to_string(endings[ending]);
+    }
+    text += "\n";
+}
+
+template <typename Tally, typename Fields>
+void putTally(std::string& text, const Tally& tally, const Fields& fields) {
+    forEachField(fields,
+                 [&](const auto& field) { put(text, field.figure.file, tally.*field.member); });
+}
+
+std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
+}  // namespace
+
+std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
+    std::string text = std::string(kMagic) + "\n";
+    text += "version " + std::string(versionNumber()) + "\n";
+    text += "profession " + letterText(run.settings.role) + "\n";
+    text += "alignment " + letterText(run.settings.alignment) + "\n";
+    text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
+    text += "answers " + policyNames(run.policies, ",") + "\n";
+    text += "by " + std::string(run.by().name) + "\n";
+    text += "seeds " + std::to_string(run.seeds.size()) + "\n";
+    for (const SeedRange& range : run.seeds) {
+        text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
+    }
+    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
+        const PolicyTally& tally = tallies.policies[i];
+        text += "policy " + std::string(policyName(run.policies[i])) + "\n";
+        putTally(text, tally, kPolicyFields);
+        if (tally.cells.empty()) {
+            continue;
+        }
+        const auto filled = std::count_if(tally.cells.begin(), tally.cells.end(),
+                                          [](const CellTally& c) { return c.games() > 0; });
+        text += "cells " + std::to_string(filled) + "\n";
+        for (int role = 1; role <= kRoles; ++role) {
+            for (int alignment = 1; alignment <= kAlignments; ++alignment) {
+                const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
+                if (cell.games() == 0) {
+                    continue;
+                }
+                text += std::string("cell ") + roleTable[static_cast<std::size_t>(role)].letter +
+                        " " + alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
+                putTally(text, cell, kCellFields);
+            }
+        }
+    }
+    char end[40];
+    std::snprintf(end, sizeof end, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(text)));
+    return text + end;
+}
+
+}  // namespace quorb
