@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix and checks what a user gets: both programs run from
-# there, and both man pages format in section 6.
+# there, both man pages format in section 6, and the licence is with the documentation.
 set -eu
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorb-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 
@@ -12,6 +13,10 @@ for program in quorb quorb-sim; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not installed in bin"
     [ -f "$prefix/share/man/man6/$program.6" ] || fail "$program.6 is not installed in man6"
 done
+
+[ -f "$prefix/share/doc/quorb/LICENSE" ] || fail "LICENSE is not installed in share/doc/quorb"
+cmp -s "$source/LICENSE" "$prefix/share/doc/quorb/LICENSE" ||
+    fail "the installed LICENSE differs from the source's"
 
 usage=$("$prefix/bin/quorb" -h </dev/null) || fail "quorb -h exited with $?"
 [ "$(echo "$usage" | head -1)" = "Usage: quorb -a alignment -p profession -D" ] ||

@@ -1,8 +1,9 @@
 # Builds the Debian package from the build tree and checks what a player gets: its file list,
 # its control fields, lintian's verdict, and the unpacked programs, which must behave as the
-# ones in the build tree. Exits 77 (skipped) only where dpkg-deb is missing.
+# ones in the build tree; for a hardened build, also that lintian finds it hardened.
+# Exits 77 (skipped) only where dpkg-deb is missing.
 set -eu
-cpack=$1 build=$2 version=$3 quorb=$4 sim=$5
+cpack=$1 build=$2 version=$3 quorb=$4 sim=$5 hardening=${6:-hardened}
 
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "SKIP: dpkg-deb is not installed, so there is no Debian package to check"
@@ -34,6 +35,9 @@ drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/quorb/
 -rw-r--r-- root/root ./usr/share/doc/quorb/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/quorb/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/quorb
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
 -rw-r--r-- root/root ./usr/share/man/man6/quorb-sim.6.gz
@@ -63,8 +67,19 @@ field Description >"$work/description"
 [ "$(wc -l <"$work/description")" -ge 5 ] && grep -q '^ quorb is a single-player' "$work/description" ||
     fail "long description: $(cat "$work/description")"
 
-lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+# With the information tags shown: no override outlives its tag, and the programs of a
+# hardened build stay hardened as Debian's own are (bound at start, checked C library
+# calls, and the rest).
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+! grep -E '^.: quorb: (unused-override|mismatched-override)' "$work/lintian" ||
+    fail "lintian finds an override that no longer fits the package"
+if [ "$hardening" = hardened ]; then
+    ! grep -E '^.: quorb: hardening-' "$work/lintian" ||
+        fail "lintian finds the programs less hardened than Debian's own"
+else
+    echo "not checked for hardening: this build is not hardened (a sanitizer or fuzz build, or QUORB_HARDEN off)"
+fi
 
 dpkg-deb -x "$deb" "$work/root"
 games="$work/root/usr/games"

@@ -1,0 +1,95 @@
+// libFuzzer target: any bytes as a saved tally file (they come from other machines) are
+// either refused in one line or read into tallies that quorb-sim can merge, report and save
+// again, and what it saves reads back to the same file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "json.h"
+#include "report.h"
+#include "tally_file.h"
+
+namespace {
+using namespace quorb;
+
+void require(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+// The file's own checksum (FNV-1a over everything before the last line). Random bytes almost
+// never match it, so the target also reads each input with its last line made to match, to
+// reach the reader behind the check.
+std::uint64_t checksum(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// The text with its last line replaced (or, without one, followed) by the matching "end" line.
+std::string withMatchingChecksum(std::string_view text) {
+    const std::size_t lastStart =
+        text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string_view::npos;
+    const std::string_view last =
+        lastStart == std::string_view::npos ? text : text.substr(lastStart + 1);
+    if (last.starts_with("end ")) {
+        text = lastStart == std::string_view::npos ? std::string_view{}
+                                                   : text.substr(0, lastStart + 1);
+    }
+    std::string repaired(text);
+    if (!repaired.empty() && repaired.back() != '\n') {
+        repaired += '\n';
+    }
+    char end[40];
+    std::snprintf(end, sizeof end, "end %016llx\n",
+                  static_cast<unsigned long long>(checksum(repaired)));
+    return repaired + end;
+}
+
+// Reads a file as quorb-sim --merge does, and uses what it read the ways quorb-sim would.
+// Returns whether the file was read.
+bool readAndUse(std::string_view text) {
+    auto loaded = loadTallies(text);
+    if (const auto* reason = std::get_if<std::string>(&loaded)) {
+        require(!reason->empty() && reason->find('\n') == std::string::npos);
+        return false;
+    }
+    const SavedRun& saved = std::get<SavedRun>(loaded);
+
+    // What quorb-sim saves of what it read must read back, and save to the same text.
+    const std::string again = saveTallies(saved.run, saved.tallies);
+    auto reloaded = loadTallies(again);
+    require(std::holds_alternative<SavedRun>(reloaded));
+    const SavedRun& back = std::get<SavedRun>(reloaded);
+    require(saveTallies(back.run, back.tallies) == again);
+
+    ShardMerger merger;
+    require(!merger.add("fuzzed.tally", std::get<SavedRun>(std::move(loaded))).has_value());
+    const SavedRun merged = merger.finish();
+    require(!formatReport(merged.run, merged.tallies).empty());
+    const std::string json = formatJson(merged.run, merged.tallies);
+    require(!json.empty() && json.back() == '\n');
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string repaired = withMatchingChecksum(text);
+    if (readAndUse(text)) {
+        // A file that reads ends in its matching checksum already. Were it repaired into
+        // another text, the checksum above would no longer be the file's, and the fuzzing
+        // would stop at the check.
+        require(repaired == text);
+        return 0;
+    }
+    readAndUse(repaired);
+    return 0;
+}
