@@ -3,7 +3,6 @@
 // again, and what it saves reads back to the same file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,6 +10,7 @@
 #include "json.h"
 #include "report.h"
 #include "tally_file.h"
+#include "tally_format.h"
 
 namespace {
 using namespace quorb;
@@ -21,19 +21,9 @@ void require(bool condition) {
     }
 }
 
-// The file's own checksum (FNV-1a over everything before the last line). Random bytes almost
-// never match it, so the target also reads each input with its last line made to match, to
-// reach the reader behind the check.
-std::uint64_t checksum(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-// The text with its last line replaced (or, without one, followed) by the matching "end" line.
+// Random bytes almost never match the file's own checksum, so the target also reads each
+// input with its last line made to match, to reach the reader behind the check: the text
+// with its last line replaced (or, without one, followed) by the matching "end" line.
 std::string withMatchingChecksum(std::string_view text) {
     const std::size_t lastStart =
         text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string_view::npos;
@@ -47,10 +37,7 @@ std::string withMatchingChecksum(std::string_view text) {
     if (!repaired.empty() && repaired.back() != '\n') {
         repaired += '\n';
     }
-    char end[40];
-    std::snprintf(end, sizeof end, "end %016llx\n",
-                  static_cast<unsigned long long>(checksum(repaired)));
-    return repaired + end;
+    return repaired + tally_format::endLine(repaired);
 }
 
 // Reads a file as quorb-sim --merge does, and uses what it read the ways quorb-sim would.

@@ -5,7 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
+
+#include "support/lines.h"
 
 namespace quorb {
 namespace {
@@ -18,15 +19,6 @@ std::string contents(std::FILE* file) {
         text += static_cast<char>(c);
     }
     return text;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
 }
 
 TEST(Csv, AFixedRunHasItsHeaderAndARowPerGameAndPolicy) {
@@ -42,7 +34,7 @@ TEST(Csv, AFixedRunHasItsHeaderAndARowPerGameAndPolicy) {
     std::atomic<std::uint64_t> done{0};
     const RunTallies tallies = runGames(request, done, &writer);
     ASSERT_TRUE(writer.ok());
-    const std::vector<std::string> rows = lines(contents(file));
+    const std::vector<std::string> rows = testing::linesOf(contents(file));
     std::fclose(file);
 
     ASSERT_EQ(rows.size(), 1 + 600 * 2U);

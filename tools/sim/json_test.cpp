@@ -10,6 +10,7 @@
 
 #include "report.h"
 #include "runner.h"
+#include "support/lines.h"
 
 namespace quorb {
 namespace {
@@ -108,15 +109,6 @@ class JsonReader {
     std::size_t at_ = 0;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
@@ -212,7 +204,7 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
     run.byProfession = true;
     run.seeds = {SeedRange{7, 400}};
     const RunTallies tallies = playRun(run);
-    const std::vector<std::string> lines = linesOf(formatReport(run, tallies));
+    const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
     const Json policy = JsonReader(formatJson(run, tallies)).value()["policies"][0];
 
     for (const auto& [label, name] :
@@ -256,7 +248,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
     run.byProfession = true;
     run.seeds = {SeedRange{4294967200U, 300}};
     const RunTallies tallies = playRun(run);
-    const std::vector<std::string> lines = linesOf(formatReport(run, tallies));
+    const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
     const Json json = JsonReader(formatJson(run, tallies)).value();
 
     struct Row {

@@ -9,6 +9,7 @@
 #include "json.h"
 #include "report.h"
 #include "runner.h"
+#include "tally_format.h"
 
 namespace quorb {
 namespace {
@@ -54,14 +55,7 @@ std::string loadFault(const std::string& text) {
 // The checksum of a changed file made good again, so that the checks behind it are reached.
 std::string resummed(const std::string& text) {
     const std::string body = text.substr(0, text.rfind("end "));
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : body) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char end[40];
-    std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(hash));
-    return body + end;
+    return body + tally_format::endLine(body);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

@@ -1,5 +1,8 @@
 #include "tally_format.h"
 
+#include <array>
+#include <cstdio>
+
 namespace quorb::tally_format {
 
 // FNV-1a: enough to tell a damaged file, which is all it is for.
@@ -10,6 +13,13 @@ std::uint64_t checksum(std::string_view text) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
+}
+
+std::string endLine(std::string_view body) {
+    std::array<char, 24> line{};
+    const int length = std::snprintf(line.data(), line.size(), "end %016llx\n",
+                                     static_cast<unsigned long long>(checksum(body)));
+    return {line.data(), static_cast<std::size_t>(length)};
 }
 
 std::string wideText(WideInt value) {

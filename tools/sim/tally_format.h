@@ -20,6 +20,10 @@ inline constexpr std::string_view kMagic = "quorb-sim tallies 1";
 /// The checksum of a file's text before its last line: enough to tell a damaged file.
 std::uint64_t checksum(std::string_view text);
 
+/// The last line of a file whose text before it is body: "end", then body's checksum in 16
+/// hexadecimal digits, then a line feed.
+std::string endLine(std::string_view body);
+
 /// A 128-bit sum in decimal, with a minus sign when negative.
 std::string wideText(WideInt value);
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "data/alignments.h"
 #include "data/roles.h"
@@ -81,10 +80,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
             }
         }
     }
-    char end[40];
-    std::snprintf(end, sizeof end, "end %016llx\n",
-                  static_cast<unsigned long long>(checksum(text)));
-    return text + end;
+    return text + endLine(text);
 }
 
 }  // namespace quorb
