@@ -25,26 +25,38 @@ std::span<const std::string_view> pleasOf(RequestKind kind) {
     return blessingPleas.rows;
 }
 
-std::string withName(std::string_view plea, std::string_view name) {
+// A drawn plea in three pieces: the words before the god's name, the name, and the words
+// after it. A plea that names no god is all before.
+struct Plea {
+    std::string_view before;
+    std::string_view name;
+    std::string_view after;
+};
+
+Plea drawPlea(Game& game, RequestKind kind) {
+    const auto pleas = pleasOf(kind);
+    const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
+    const std::string_view plea = pleas[static_cast<std::size_t>(row)];
     const auto mark = plea.find('&');
     if (mark == std::string_view::npos) {
-        return std::string(plea);
+        return {plea, {}, {}};
     }
-    std::string text(plea.substr(0, mark));
-    text += name;
-    text += plea.substr(mark + 1);
-    return text;
+    return {plea.substr(0, mark), game.deity.name, plea.substr(mark + 1)};
 }
 }  // namespace
 
 std::string requestPlea(Game& game, RequestKind kind) {
-    const auto pleas = pleasOf(kind);
-    const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
-    return withName(pleas[static_cast<std::size_t>(row)], game.deity.name);
+    const Plea plea = drawPlea(game, kind);
+    std::string text(plea.before);
+    text += plea.name;
+    text += plea.after;
+    return text;
 }
 
 void makeRequest(Game& game, RequestKind kind, std::int16_t argument) {
-    printWrapped(game.console, requestPlea(game, kind), kPleaWidth);
+    // In pieces, so that a console that shows nothing is spared joining them.
+    const Plea plea = drawPlea(game, kind);
+    printWrapped(game.console, {plea.before, plea.name, plea.after}, kPleaWidth);
     answerRequest(game, kind, argument);
 }
 

@@ -79,14 +79,13 @@ void showIntroduction(Game& game) {
                  "the other gods.",
                  kStoryWidth);
     printLine(console, "");
-    std::string destiny = "One young " + devotee.raceName + ", now a newly trained " +
-                          devotee.rankTitle +
-                          ", has been heralded from birth as your instrument.  ";
-    destiny += devotee.pronounSubjectCap +
-               " is destined to recover the Amulet for you, or die in the attempt.  ";
-    destiny += devotee.pronounPossessiveCap + " hour of destiny has come.  May " +
-               devotee.pronounSubject + " go bravely with you!";
-    printWrapped(console, destiny, kStoryWidth);
+    printWrapped(console,
+                 {"One young ", devotee.raceName, ", now a newly trained ", devotee.rankTitle,
+                  ", has been heralded from birth as your instrument.  ", devotee.pronounSubjectCap,
+                  " is destined to recover the Amulet for you, or die in the attempt.  ",
+                  devotee.pronounPossessiveCap, " hour of destiny has come.  May ",
+                  devotee.pronounSubject, " go bravely with you!"},
+                 kStoryWidth);
     printLine(console, "");
     morePause(console, 0);
 }
@@ -104,9 +103,9 @@ void getAmulet(Game& game) {
 void offerAmulet(Game& game) {
     game.devotee.amuletOffered = true;
     printWrapped(game.console,
-                 "\"Oh " + game.deity.name +
-                     ", your humble servant offers to your glory the object of this sacred "
-                     "quest...\"",
+                 {"\"Oh ", game.deity.name,
+                  ", your humble servant offers to your glory the object of this sacred "
+                  "quest...\""},
                  kStoryWidth);
     showVictory(game);
 }

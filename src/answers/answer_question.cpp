@@ -12,17 +12,6 @@ namespace {
 constexpr std::int16_t kWrapWidth = 70;
 
 std::size_t slot(std::int16_t option) { return static_cast<std::size_t>(option - 1); }
-
-std::string question(const AnswerOptions& options, const OfferOrder& order, std::string_view tail) {
-    std::string text = "Do you want to ";
-    text += options.at(slot(order[0]));
-    text += ", ";
-    text += options.at(slot(order[1]));
-    text += ", or ";
-    text += options.at(slot(order[2]));
-    text += tail;
-    return text;
-}
 }  // namespace
 
 OfferOrder offerOrder(int mood) {
@@ -35,7 +24,10 @@ OfferOrder offerOrder(int mood) {
 Key askAnswer(Game& game, const AnswerOptions& options, const OfferOrder& order,
               std::string_view tail, std::string_view validKeys) {
     Console& console = game.console;
-    printWrapped(console, question(options, order, tail), kWrapWidth);
+    printWrapped(console,
+                 {"Do you want to ", options.at(slot(order[0])), ", ", options.at(slot(order[1])),
+                  ", or ", options.at(slot(order[2])), tail},
+                 kWrapWidth);
     drawStatus(game);
     // A playing policy reads the hint to see which answer came first, as a player would.
     std::string offeredKeys;

@@ -33,6 +33,8 @@ class Console {
   private:
     friend void printText(Console& console, std::string_view text, Line line);
     friend void printWrapped(Console& console, std::string_view text, std::int16_t width);
+    friend void printWrapped(Console& console, std::initializer_list<std::string_view> pieces,
+                             std::int16_t width);
     friend void printTemplate(Console& console, std::string_view text,
                               std::initializer_list<std::string_view> arguments);
     friend void clearScreen(Console& console);

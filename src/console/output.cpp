@@ -23,6 +23,18 @@ void printWrapped(Console& console, std::string_view text, std::int16_t width) {
     printText(console, wrapText(text, width), Line::end);
 }
 
+void printWrapped(Console& console, std::initializer_list<std::string_view> pieces,
+                  std::int16_t width) {
+    if (console.discarding_) {
+        return;
+    }
+    std::string text;
+    for (const std::string_view piece : pieces) {
+        text += piece;
+    }
+    printText(console, wrapText(text, width), Line::end);
+}
+
 void printTemplate(Console& console, std::string_view text,
                    std::initializer_list<std::string_view> arguments) {
     if (console.discarding_) {

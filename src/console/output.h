@@ -19,6 +19,10 @@ void printText(Console& console, std::string_view text, Line line = Line::keep);
 /// line.
 void printWrapped(Console& console, std::string_view text, std::int16_t width);
 
+/// As printWrapped, for the text the pieces make one after another.
+void printWrapped(Console& console, std::initializer_list<std::string_view> pieces,
+                  std::int16_t width);
+
 /// Writes a message template and ends the line: each "&" takes the next argument unchanged,
 /// "_" writes the character after it literally. A missing argument writes nothing.
 void printTemplate(Console& console, std::string_view text,
