@@ -1,5 +1,6 @@
 #include "adventure/pleas.h"
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -12,51 +13,69 @@ namespace quorb {
 namespace {
 constexpr std::int16_t kPleaWidth = 70;
 
+// A plea in two pieces: the words before the god's name and those after it. A plea that
+// names no god is all before, and has no place for the name.
+struct PleaParts {
+    std::string_view before;
+    std::string_view after;
+    bool named = false;
+};
+
+// The pleas of a table split at their first "&", once, when compiling.
+template <std::size_t Rows>
+constexpr std::array<PleaParts, Rows> partsOf(const Table<std::string_view, Rows>& pleas) {
+    std::array<PleaParts, Rows> parts{};
+    for (std::size_t row = 0; row < Rows; ++row) {
+        const std::string_view plea = pleas[row];
+        const auto mark = plea.find('&');
+        parts[row] = mark == std::string_view::npos
+                         ? PleaParts{plea, {}, false}
+                         : PleaParts{plea.substr(0, mark), plea.substr(mark + 1), true};
+    }
+    return parts;
+}
+
+constexpr auto kHelpParts = partsOf(helpPleas);
+constexpr auto kSacrificeParts = partsOf(sacrificePleas);
+constexpr auto kBlessingParts = partsOf(blessingPleas);
+
 // The plea table of kind, row 0 included.
-std::span<const std::string_view> pleasOf(RequestKind kind) {
+std::span<const PleaParts> pleasOf(RequestKind kind) {
     switch (kind) {
         case RequestKind::help:
-            return helpPleas.rows;
+            return kHelpParts;
         case RequestKind::sacrifice:
-            return sacrificePleas.rows;
+            return kSacrificeParts;
         case RequestKind::blessing:
             break;
     }
-    return blessingPleas.rows;
+    return kBlessingParts;
 }
 
-// A drawn plea in three pieces: the words before the god's name, the name, and the words
-// after it. A plea that names no god is all before.
-struct Plea {
-    std::string_view before;
-    std::string_view name;
-    std::string_view after;
-};
-
-Plea drawPlea(Game& game, RequestKind kind) {
+// Draws the row of a plea of kind.
+const PleaParts& drawPlea(Game& game, RequestKind kind) {
     const auto pleas = pleasOf(kind);
     const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
-    const std::string_view plea = pleas[static_cast<std::size_t>(row)];
-    const auto mark = plea.find('&');
-    if (mark == std::string_view::npos) {
-        return {plea, {}, {}};
-    }
-    return {plea.substr(0, mark), game.deity.name, plea.substr(mark + 1)};
+    return pleas[static_cast<std::size_t>(row)];
+}
+
+std::string_view nameIn(const PleaParts& plea, const Game& game) {
+    return plea.named ? std::string_view(game.deity.name) : std::string_view{};
 }
 }  // namespace
 
 std::string requestPlea(Game& game, RequestKind kind) {
-    const Plea plea = drawPlea(game, kind);
+    const PleaParts& plea = drawPlea(game, kind);
     std::string text(plea.before);
-    text += plea.name;
+    text += nameIn(plea, game);
     text += plea.after;
     return text;
 }
 
 void makeRequest(Game& game, RequestKind kind, std::int16_t argument) {
     // In pieces, so that a console that shows nothing is spared joining them.
-    const Plea plea = drawPlea(game, kind);
-    printWrapped(game.console, {plea.before, plea.name, plea.after}, kPleaWidth);
+    const PleaParts& plea = drawPlea(game, kind);
+    printWrapped(game.console, {plea.before, nameIn(plea, game), plea.after}, kPleaWidth);
     answerRequest(game, kind, argument);
 }
 

@@ -60,7 +60,8 @@ struct Selection {
 
 /// True while the quest goes on: hit points above 0, not quit, Amulet not offered.
 constexpr bool devoteeActive(const Devotee& devotee) {
-    return devotee.hitPoints > 0 && !devotee.quit && !devotee.amuletOffered;
+    // Both flags in one test: every exchange of every fight asks this.
+    return devotee.hitPoints > 0 && !(devotee.quit | devotee.amuletOffered);
 }
 
 }  // namespace quorb
