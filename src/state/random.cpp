@@ -26,8 +26,6 @@ Pcg32 Random::generatorFor(std::uint32_t seed) {
     return generator;
 }
 
-void seedGenerator(Random& random, std::uint32_t seed) { random.pcg_ = Random::generatorFor(seed); }
-
 float randomFraction(Random& random) {
     return fractionOf(random.nextWord({DrawRequest::Kind::fraction, 0, 0}));
 }

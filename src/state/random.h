@@ -68,7 +68,9 @@ class Random {
 };
 
 /// Starts the generator afresh from seed; equal seeds give equal draws.
-void seedGenerator(Random& random, std::uint32_t seed);
+inline void seedGenerator(Random& random, std::uint32_t seed) {
+    random.pcg_ = Random::generatorFor(seed);
+}
 
 /// A uniform fraction in [0, 1) with 24 bits of resolution: exactly representable as a float.
 float randomFraction(Random& random);
