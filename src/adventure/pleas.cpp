@@ -52,30 +52,27 @@ std::span<const PleaParts> pleasOf(RequestKind kind) {
     return kBlessingParts;
 }
 
-// Draws the row of a plea of kind.
-const PleaParts& drawPlea(Game& game, RequestKind kind) {
-    const auto pleas = pleasOf(kind);
-    const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
-    return pleas[static_cast<std::size_t>(row)];
-}
-
-std::string_view nameIn(const PleaParts& plea, const Game& game) {
-    return plea.named ? std::string_view(game.deity.name) : std::string_view{};
-}
 }  // namespace
 
-std::string requestPlea(Game& game, RequestKind kind) {
-    const PleaParts& plea = drawPlea(game, kind);
-    std::string text(plea.before);
-    text += nameIn(plea, game);
-    text += plea.after;
-    return text;
+std::string Plea::text() const {
+    std::string joined(before);
+    joined += name;
+    joined += after;
+    return joined;
+}
+
+Plea requestPlea(Game& game, RequestKind kind) {
+    const auto pleas = pleasOf(kind);
+    const std::int16_t row = randomInt(game, 1, static_cast<std::int16_t>(pleas.size() - 1));
+    const PleaParts& parts = pleas[static_cast<std::size_t>(row)];
+    return {parts.before, parts.named ? std::string_view(game.deity.name) : std::string_view{},
+            parts.after};
 }
 
 void makeRequest(Game& game, RequestKind kind, std::int16_t argument) {
     // In pieces, so that a console that shows nothing is spared joining them.
-    const PleaParts& plea = drawPlea(game, kind);
-    printWrapped(game.console, {plea.before, nameIn(plea, game), plea.after}, kPleaWidth);
+    const Plea plea = requestPlea(game, kind);
+    printWrapped(game.console, {plea.before, plea.name, plea.after}, kPleaWidth);
     answerRequest(game, kind, argument);
 }
 

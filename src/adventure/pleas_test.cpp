@@ -34,7 +34,7 @@ TEST(RequestPlea, DrawsARowOfTheKindAndPutsInTheName) {
         testing::TestGame t;
         t.game.deity.name = "Odin";
         t.scriptDraws().draw(1, c.rows, c.row);
-        EXPECT_EQ(requestPlea(t.game, c.kind), c.plea);
+        EXPECT_EQ(requestPlea(t.game, c.kind).text(), c.plea);
     }
 }
 
@@ -42,7 +42,7 @@ TEST(RequestPlea, OnlyTheFirstMarkTakesTheNameAndTheNameIsTakenAsItIs) {
     testing::TestGame t;
     t.game.deity.name = "&_!";
     t.scriptDraws().draw(1, 7, 2);
-    EXPECT_EQ(requestPlea(t.game, RequestKind::help), "\"Dear &_!, I need your help.\"");
+    EXPECT_EQ(requestPlea(t.game, RequestKind::help).text(), "\"Dear &_!, I need your help.\"");
 }
 
 TEST(MakeRequest, PrintsThePleaWrappedAtSeventyThenHasItAnswered) {

@@ -21,9 +21,9 @@ void resetPrayerTimeout(Game& game);
 /// A turn passes: the prayer timeout goes down by one, never below 0.
 void countDownPrayerTimeout(Devotee& devotee);
 
-/// An offering of worth 0 or more shortens the wait: the timeout less the worth times 12.5
-/// (a hair over 500/24 for a Chaotic Devotee, held in single precision), rounded down and
-/// never below 0.
+/// An offering of worth 0 or more shortens the wait: the timeout less the worth times 12.5,
+/// or for a Chaotic Devotee times a hair over 500/24 (each held in single precision), rounded
+/// down and never below 0.
 void shortenPrayerTimeout(Devotee& devotee, std::int16_t worth);
 
 }  // namespace quorb
