@@ -174,7 +174,7 @@ void RecordKeeper::addScore(const Game& game, const std::string& recording) {
         return;
     }
     const auto rank = static_cast<std::size_t>(place - contest.begin()) + 1;
-    const std::string games = ordinary ? "" : " games with a given seed or in debug mode";
+    const std::string games = ordinary ? "" : " seeded or debug games";
     report_.push_back("Your tithe of " + pointsText(entry.tithe) + " is your " + ordinal(rank) +
                       " best of " + std::to_string(contest.size()) + games + ".");
     if (rank == 1) {

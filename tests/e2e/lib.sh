@@ -13,7 +13,11 @@ e2e_init() {
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorb-e2e.XXXXXX")
     E2E_SOCKET=
     trap e2e_cleanup EXIT
-    unset QUORB_SEED TMUX
+    unset QUORB_SEED QUORB_RECORD TMUX
+    # Games on a terminal are recorded and scored: never in the real home folder.
+    HOME=$E2E_DIR/home XDG_STATE_HOME=$E2E_DIR/state XDG_DATA_HOME=$E2E_DIR/data
+    export HOME XDG_STATE_HOME XDG_DATA_HOME
+    mkdir -p "$HOME"
 }
 
 e2e_cleanup() {
@@ -45,6 +49,7 @@ start_pane() {
 trap true INT
 QUORB='$QUORB'
 E2E_DIR='$E2E_DIR'
+export HOME='$HOME' XDG_STATE_HOME='$XDG_STATE_HOME' XDG_DATA_HOME='$XDG_DATA_HOME'
 started() { sh -c 'echo \$\$ >"\$0"; shift; exec "\$@"' '$E2E_DIR/pid' started "\$@"; }
 stty -g >'$E2E_DIR/before'
 $command
