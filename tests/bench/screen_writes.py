@@ -2,7 +2,8 @@
 """What quorb sends to a terminal: bytes and write() calls per key wait, and for a whole game.
 
 Plays one seeded game in a pseudo-terminal under strace, typing the next key only once the
-program is blocked waiting for it (so no key is ever typed ahead), and prints the figures.
+program is blocked waiting for it (so no key is ever typed ahead), and prints the figures,
+with those of the game's recording (kept in a scratch folder, never the home folder).
 It measures; it passes or fails nothing. Needs strace and Linux's /proc.
 
     python3 tests/bench/screen_writes.py build/quorb            # QUORB_SEED=1 quorb -pk -al
@@ -79,12 +80,15 @@ def read_calls(pid):
     return None
 
 
-def play(args, trace_path):
+def play(args, trace_path, scratch):
     """Runs the game to its end; returns the bytes the terminal received and the keys typed."""
     master, slave = os.openpty()
     terminal = os.ttyname(slave)
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", args.rows, args.columns, 0, 0))
-    env = dict(os.environ, TERM=args.term, QUORB_SEED=str(args.seed))
+    env = dict(os.environ, TERM=args.term, QUORB_SEED=str(args.seed), HOME=scratch,
+               XDG_STATE_HOME=os.path.join(scratch, "state"),
+               XDG_DATA_HOME=os.path.join(scratch, "data"))
+    env.pop("QUORB_RECORD", None)
     env.pop("COLUMNS", None)
     env.pop("LINES", None)
 
@@ -141,24 +145,32 @@ def play(args, trace_path):
 
 def figures(trace_path, terminal):
     """Writes to the terminal between key reads, from the trace: [(bytes, calls)] per wait,
-    and the same for what follows the last key."""
+    the same for what follows the last key, and [(bytes, calls)] per wait to the recording."""
     waits = []
+    recorded = []
     written = calls = 0
+    record_bytes = record_calls = 0
     with open(trace_path) as f:
         for line in f:
             match = TRACE_LINE.match(line)
             if not match:
                 continue
             name, path, result = match.group(2), match.group(4), int(match.group(5))
+            if "/quorb/games/" in path and name != "read":
+                record_bytes += max(result, 0)
+                record_calls += 1
+                continue
             if path != terminal:
                 continue
             if name == "read" and result > 0:
                 waits.append((written, calls))
+                recorded.append((record_bytes, record_calls))
                 written = calls = 0
+                record_bytes = record_calls = 0
             elif name != "read":
                 written += max(result, 0)
                 calls += 1
-    return waits, (written, calls)
+    return waits, (written, calls), recorded
 
 
 def main():
@@ -175,8 +187,8 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         trace_path = os.path.join(scratch, "trace")
-        received, typed, terminal = play(args, trace_path)
-        waits, end = figures(trace_path, terminal)
+        received, typed, terminal = play(args, trace_path, scratch)
+        waits, end, recorded = figures(trace_path, terminal)
 
     if not waits:
         sys.exit("screen_writes: the program never read a key")
@@ -198,6 +210,11 @@ def main():
     print(f"  after the last key           {end[0]} bytes in {end[1]} write() calls")
     print(f"  whole game                   {total} bytes in {calls} write() calls "
           f"({received} bytes reached the terminal)")
+    # The first wait's writes are the recording's header; from the second on, one key each.
+    keyed = recorded[1:]
+    print(f"  recording: write() calls     {spread([c for _, c in keyed])} per key wait "
+          f"after the first")
+    print(f"  recording: bytes             {spread([b for b, _ in keyed])} per key wait")
 
 if __name__ == "__main__":
     main()
