@@ -263,6 +263,9 @@ ParsedRecording parseRecording(std::string_view text, bool unfinished) {
         return fail("line " + std::to_string(index + 1) + ": " + std::string(what));
     };
 
+    if (lines.empty()) {
+        return fail("truncated: it ends before its first key");
+    }
     const std::vector<std::string_view> first = words(lines.front());
     if (first.size() != 2 || first[0] != kMagic) {
         return fail("not a quorb recording");

@@ -91,6 +91,8 @@ TEST(Recording, AnUnfinishedFileLosesOnlyItsCutLine) {
     EXPECT_EQ(parsed.recording->keys.size(), 1U);
     EXPECT_FALSE(parsed.recording->outcome);
     EXPECT_FALSE(parseRecording(text).recording);
+    EXPECT_EQ(parseRecording("quorb-recording 1", true).problem,
+              "truncated: it ends before its first key");
 }
 
 TEST(Replay, RecordedGamesReplayInStepToTheirOutcome) {
