@@ -1,0 +1,170 @@
+#!/bin/sh
+# quorb-scores as a player runs it: cli_test.sh PROGRAM CASE. Each case prints what went wrong
+# and exits 1, or exits 0. The homes are folders of the case's own, never the real ones.
+set -u
+scores=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-scores-test.XXXXXX")
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir home state data
+export HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+table="$work/data/quorb/scores"
+
+fail() { echo "FAIL: $*"; [ -s err ] && echo "standard error: $(cat err)"; exit 1; }
+
+# expect STATUS MESSAGE: the status of the last run, and its standard error, whole.
+expect() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
+    [ "$(cat err)" = "$2" ] || fail "standard error is not: $2"
+}
+
+# score TITHE GOD PROFESSION [SEEDED [DEBUG]]: one line of the table, as the game appends it.
+score() {
+    printf 'version=0.1.0\tended=2026-12-%02dT04:24:51Z\ttithe=%s\tscore=%s0\tending=died' \
+        $(($1 % 28 + 1)) "$1" "$1"
+    printf '\tturns=1627\tdeepest=23\tgod=%s\talignment=Lawful\tprofession=%s' "$2" "$3"
+    printf '\trace=human\tgender=female\tdevotee=%s\trank=Hatamoto\tseed=%s' "$3" "$1"
+    printf '\tseeded=%s\tdebug=%s\trecording=20261224T042451Z-%s-died.quorb\n' \
+        "${4:-0}" "${5:-0}" "$1"
+}
+
+# rows: the rank, mark and tithe of each row of out, after its header row.
+rows() { tail -n +2 out | awk '{ if ($2 ~ /^(S|D|SD)$/) print $1, $2, $3; else print $1, $2 }'; }
+
+# Every line within 80 columns, with its header first.
+checkWidth() {
+    head -1 out | grep -q '^Rank ' || fail "no header row: $(head -1 out)"
+    awk 'length > 80 { exit 1 }' out || fail "a line wider than 80 columns"
+}
+
+case $2 in
+no_table)
+    "$scores" >out 2>err; status=$?
+    expect 0 ""
+    [ "$(cat out)" = "No scores yet: no game has reached its final reckoning." ] ||
+        fail "printed: $(cat out)"
+    [ ! -e data/quorb ] || fail "reading made the table's folder"
+    ;;
+damaged_line)
+    mkdir -p data/quorb
+    { score 5 Tyr Valkyrie; echo 'this is no score'; score 90 Anhur Wizard; } >"$table"
+    "$scores" >out 2>err; status=$?
+    expect 0 "quorb-scores: 1 damaged line skipped"
+    checkWidth
+    [ "$(rows)" = "$(printf '1 90\n2 5')" ] || fail "rows: $(rows)"
+    grep -q ' Anhur, Wizard ' out || fail "no god and profession: $(cat out)"
+    score 7 Thoth Wizard | head -c 40 >>"$table"
+    "$scores" >out 2>err; status=$?
+    expect 0 "quorb-scores: 2 damaged lines skipped"
+    [ "$(tail -n +2 out | wc -l)" -eq 2 ] || fail "a line cut short was listed: $(cat out)"
+    ;;
+count)
+    mkdir -p data/quorb
+    for tithe in 3 14 15 92 65 35 89 79 32 38 46 26; do
+        score "$tithe" Mitra Barbarian
+    done >"$table"
+    "$scores" >out 2>err; status=$?
+    expect 0 ""
+    checkWidth
+    [ "$(rows | wc -l)" -eq 10 ] || fail "$(rows | wc -l) rows by default, not 10"
+    [ "$(rows | tail -1)" = "10 15" ] || fail "the tenth row: $(rows | tail -1)"
+    "$scores" -n 3 >out 2>err; status=$?
+    expect 0 ""
+    [ "$(rows)" = "$(printf '1 92\n2 89\n3 79')" ] || fail "-n 3: $(rows)"
+    "$scores" -n 99999 >out 2>err; status=$?
+    expect 0 ""
+    [ "$(rows | wc -l)" -eq 12 ] || fail "-n 99999 listed $(rows | wc -l) of 12"
+    for refused in 0 100000 -1 3x; do
+        "$scores" -n "$refused" >out 2>err; status=$?
+        [ "$status" -eq 2 ] || fail "-n $refused: exit status $status, not 2"
+        [ "$(head -1 err)" = "quorb-scores: -n needs a whole number from 1 to 99999" ] ||
+            fail "-n $refused: $(head -1 err)"
+        [ ! -s out ] || fail "-n $refused printed a listing"
+    done
+    ;;
+all_marks)
+    mkdir -p data/quorb
+    {
+        score 40 Lugh Knight
+        score 70 Lugh Knight 1
+        score 50 Brigit Knight 0 1
+        score 60 "Manannan Mac Lir" Knight 1 1
+    } >"$table"
+    "$scores" >out 2>err; status=$?
+    expect 0 ""
+    [ "$(rows)" = "1 40" ] || fail "the seeded and debug games are not left out: $(rows)"
+    "$scores" --all >out 2>err; status=$?
+    expect 0 ""
+    checkWidth
+    [ "$(rows)" = "$(printf '1 S 70\n2 SD 60\n3 D 50\n4 40')" ] || fail "--all: $(rows)"
+    grep -q ' Manannan Mac Lir, Knight ' out || fail "a name was cut: $(cat out)"
+    score 80 Lugh Knight 1 >"$table"
+    "$scores" >out 2>err; status=$?
+    expect 0 ""
+    [ "$(cat out)" = "No scores yet but 1 game of a given seed or in debug mode, which --all lists." ] ||
+        fail "only a seeded game: $(cat out)"
+    ;;
+bad_options)
+    for args in "--bogus" "-x" "--all=yes" "table" "-n"; do
+        # shellcheck disable=SC2086
+        "$scores" $args >out 2>err; status=$?
+        [ "$status" -eq 2 ] || fail "$args: exit status $status, not 2"
+        [ ! -s out ] || fail "$args: wrote to standard output"
+        sed -n 2p err | grep -q '^Usage: quorb-scores ' || fail "$args: no usage after: $(head -1 err)"
+    done
+    "$scores" --bogus >out 2>err
+    [ "$(head -1 err)" = "quorb-scores: unknown option --bogus" ] || fail "--bogus: $(head -1 err)"
+    "$scores" -h >out 2>err; status=$?
+    expect 0 ""
+    "$scores" --help >help 2>err
+    cmp -s out help || fail "-h and --help differ"
+    ;;
+unreadable_table)
+    mkdir -p "$table"
+    "$scores" >out 2>err; status=$?
+    expect 1 "quorb-scores: cannot read the score table $table: Is a directory"
+    [ ! -s out ] || fail "a folder for a table: wrote $(cat out)"
+    rmdir "$table"
+    # A file where its folder should be stops the superuser too.
+    mv data/quorb quorb && touch data/quorb
+    "$scores" >out 2>err; status=$?
+    expect 1 "quorb-scores: cannot read the score table $table: Not a directory"
+    rm data/quorb && mv quorb data/quorb
+    score 5 Tyr Valkyrie >"$table"
+    chmod 000 "$table"
+    # The superuser reads it all the same; others must be refused.
+    if ! cat "$table" >/dev/null 2>&1; then
+        "$scores" >out 2>err; status=$?
+        expect 1 "quorb-scores: cannot read the score table $table: Permission denied"
+    fi
+    chmod 644 "$table"
+    chmod 000 data/quorb
+    if ! ls data/quorb >/dev/null 2>&1; then
+        "$scores" >out 2>err; status=$?
+        expect 1 "quorb-scores: cannot read the score table $table: Permission denied"
+    fi
+    ;;
+no_home)
+    env -u HOME -u XDG_DATA_HOME "$scores" >out 2>err; status=$?
+    expect 1 "quorb-scores: cannot tell where the score table is: neither XDG_DATA_HOME (an absolute path) nor HOME is set"
+    env -u HOME XDG_DATA_HOME=data "$scores" >out 2>err; status=$?
+    [ "$status" -eq 1 ] || fail "a relative XDG_DATA_HOME was taken"
+    mkdir -p home/.local/share/quorb
+    score 33 Ptah Wizard >home/.local/share/quorb/scores
+    env -u XDG_DATA_HOME "$scores" >out 2>err; status=$?
+    expect 0 ""
+    [ "$(rows)" = "1 33" ] || fail "HOME's table: $(cat out)"
+    ;;
+full_output)
+    mkdir -p data/quorb
+    score 5 Tyr Valkyrie >"$table"
+    "$scores" >/dev/full 2>err; status=$?
+    expect 1 "quorb-scores: cannot write standard output: No space left on device"
+    "$scores" >&- 2>err; status=$?
+    expect 1 "quorb-scores: cannot write standard output: Bad file descriptor"
+    ;;
+*)
+    fail "no case $2"
+    ;;
+esac
+exit 0
