@@ -81,7 +81,7 @@ std::filesystem::path placeInFolder(const std::filesystem::path& from,
                                     const std::filesystem::path& folder, const std::string& name) {
     const std::string stem = name.substr(0, name.size() - kExtension.size());
     for (int copy = 1; copy < 1000; ++copy) {
-        const std::filesystem::path to =
+        std::filesystem::path to =
             folder /
             (copy == 1 ? name : stem + "-" + std::to_string(copy) + std::string(kExtension));
         if (::link(from.c_str(), to.c_str()) == 0) {
@@ -93,7 +93,7 @@ std::filesystem::path placeInFolder(const std::filesystem::path& from,
         }
     }
     // Where hard links are not to be had, a rename of a name nobody holds does as well.
-    const std::filesystem::path to = folder / name;
+    std::filesystem::path to = folder / name;
     std::error_code unused;
     if (!std::filesystem::exists(to, unused) && ::rename(from.c_str(), to.c_str()) == 0) {
         return to;
