@@ -51,8 +51,8 @@ void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, int argc, cons
         keeper.finish(game, false, true);  // what was played so far is kept
         throw;
     }
-    console.present();
     keeper.finish(game, reachedReckoning, keys.inputEnded());
+    console.present();
 }
 
 quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed, bool seedGiven,
