@@ -8,8 +8,7 @@
 
 namespace quorb {
 
-namespace {
-CommandWords wordsFor(const GameSettings& settings) {
+CommandWords commandWords(const GameSettings& settings) {
     CommandWords words;
     if (settings.role != '\0') {
         words.emplace_back("-p");
@@ -24,7 +23,6 @@ CommandWords wordsFor(const GameSettings& settings) {
     }
     return words;
 }
-}  // namespace
 
 GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSource* draws) {
     PolicyKeys keys(settings.policy, seed);
@@ -35,7 +33,7 @@ GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSo
     seedGenerator(game, seed);
     game.random.setSource(draws);
     try {
-        runGame(game, wordsFor(settings));
+        runGame(game, commandWords(settings));
     } catch (const QuitProgram&) {
         // No policy quits; a game cut short is still counted as it stands.
     }
@@ -51,6 +49,7 @@ GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSo
     result.tithe = titheOf(result.score, result.ending);
     result.role = game.deity.role;
     result.alignment = game.deity.alignment;
+    result.seed = seed;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "policy.h"
+#include "selection/command_line.h"
 #include "state/random.h"
 #include "statistics.h"
 
@@ -16,6 +17,9 @@ struct GameSettings {
     bool debug = false;     ///< "-D"
     AnswerPolicy policy = AnswerPolicy::patient;
 };
+
+/// The words of the game's command line that ask for these settings, as "-p k -D".
+CommandWords commandWords(const GameSettings& settings);
 
 /// Plays one whole game with no terminal, exactly as the real game plays it with
 /// QUORB_SEED=seed and the policy's answers. A draw source, when given, supplies the
