@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "policy.h"
+#include "record/recording.h"
 #include "selection/command_line.h"
 #include "state/random.h"
 #include "statistics.h"
@@ -26,5 +28,15 @@ CommandWords commandWords(const GameSettings& settings);
 /// generator's words instead (it must replay Random::generatorFor(seed) to be the same game).
 GameResult playHeadless(const GameSettings& settings, std::uint32_t seed,
                         DrawSource* draws = nullptr);
+
+/// A game played headless with every key it read.
+struct RecordedGame {
+    GameResult result;
+    std::vector<RecordedKey> keys;  ///< one a second: key i (from 1) at i * 1000 ms
+    Outcome outcome;                ///< as a recording of the game ends
+};
+
+/// playHeadless, with the keys the policy pressed and the checks a recording holds.
+RecordedGame recordHeadless(const GameSettings& settings, std::uint32_t seed);
 
 }  // namespace quorb
