@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a saved tally file (they come from other machines) are
 // either refused in one line or read into tallies that quorb-sim can merge, report and save
 // again, and what it saves reads back to the same file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,15 @@ bool readAndUse(std::string_view text) {
     ShardMerger merger;
     require(!merger.add("fuzzed.tally", std::get<SavedRun>(std::move(loaded))).has_value());
     const SavedRun merged = merger.finish();
+    // The best games read are those a run keeps: as many as it can, ranked, and each policy's
+    // first with its highest tithe.
+    for (const PolicyTally& tally : merged.tallies.policies) {
+        const auto& best = tally.best.games();
+        require(!tally.best.known() ||
+                best.size() == std::min<std::uint64_t>(kBestKept, tally.games()));
+        require(std::is_sorted(best.begin(), best.end(), BestGames::before));
+        require(best.empty() || best.front().tithe == tally.tithes.maximum());
+    }
     require(!formatReport(merged.run, merged.tallies).empty());
     const std::string json = formatJson(merged.run, merged.tallies);
     require(!json.empty() && json.back() == '\n');

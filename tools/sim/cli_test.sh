@@ -3,6 +3,7 @@
 # and exits 1, or exits 0.
 set -u
 sim=$1
+corpus=$(cd "$(dirname "$0")/../../fuzz/corpus/tally_file" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-sim-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -81,6 +82,51 @@ refused_files)
     expect 1 "quorb-sim: cannot merge c.tally with a.tally: their seeds overlap (50-149 and 1-100)"
     "$sim" --merge missing.tally >out 2>err; status=$?
     expect 1 "quorb-sim: missing.tally cannot be read: No such file or directory"
+    ;;
+record_best)
+    # The same files for any number of threads, and from merged shards of the same seeds.
+    export SOURCE_DATE_EPOCH=1798086291
+    options="--answer patient,smite -p k"
+    mkdir one four merged
+    "$sim" --games 300 --seed 4294967200 --threads 1 $options --record-best 4 one >one.txt \
+        2>err || fail "one thread"
+    "$sim" --games 300 --seed 4294967200 --threads 4 $options --record-best=4 four >four.txt \
+        2>err || fail "four threads"
+    [ "$(ls one | wc -l)" -eq 8 ] || fail "$(ls one | wc -l) recordings, not 4 of each policy"
+    diff -r one four >/dev/null || fail "the recordings differ with the threads"
+    ls one/best-patient-001-seed*.quorb >/dev/null 2>&1 || fail "no best-patient-001: $(ls one)"
+    grep -qx 'started 2026-12-24T04:24:51Z' one/best-smite-004-*.quorb || fail "the start"
+    # The report is that of a run without recordings.
+    "$sim" --games 300 --seed 4294967200 --threads 4 $options >plain.txt 2>err || fail "plain"
+    [ "$(head -n -1 one.txt)" = "$(head -n -1 plain.txt)" ] || fail "the report changed"
+    "$sim" --games 100 --seed 4294967200 $options --save a.tally >/dev/null 2>err || fail "a"
+    "$sim" --games 200 --seed 4 $options --save b.tally >/dev/null 2>err || fail "b"
+    "$sim" --merge b.tally a.tally --record-best 4 merged >/dev/null 2>err || fail "merged"
+    diff -r one merged >/dev/null || fail "the merged shards' recordings differ"
+    ;;
+record_best_refused)
+    # An unusable folder is refused before a game is played: this run would take days.
+    : >file
+    for folder in missing file; do
+        timeout 60 "$sim" --games 1000000000000 --record-best 5 $folder >out 2>err; status=$?
+        [ "$folder" = file ] && why="Not a directory" || why="No such file or directory"
+        expect 1 "quorb-sim: cannot write recordings in $folder: $why"
+        [ ! -s out ] || fail "printed a report"
+    done
+    mkdir best
+    for count in 0 101; do
+        "$sim" --games 10 --record-best $count best >out 2>err; status=$?
+        expect 2 "$(printf "quorb-sim: --record-best needs a number of games from 1 to 100, then a folder\nTry 'quorb-sim --help'.")"
+    done
+    SOURCE_DATE_EPOCH=soon "$sim" --games 10 --record-best 1 best >out 2>err; status=$?
+    expect 1 "quorb-sim: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970"
+    # A file of the format before merges, but keeps no best games to record.
+    cp "$corpus/format1.tally" old.tally
+    "$sim" --merge old.tally >out 2>err; status=$?
+    expect 0 ""
+    "$sim" --merge old.tally --record-best 1 best >out 2>err; status=$?
+    expect 1 "quorb-sim: old.tally keeps no best games for --record-best: it was saved by an older quorb-sim, or merged with such a file"
+    [ -z "$(ls best)" ] || fail "wrote recordings: $(ls best)"
     ;;
 *)
     fail "no case $2"

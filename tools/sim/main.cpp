@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include "bench.h"
+#include "best_recordings.h"
 #include "csv.h"
 #include "json.h"
 #include "options.h"
 #include "progress.h"
+#include "record/files.h"
 #include "report.h"
 #include "runner.h"
 #include "tally_file.h"
@@ -96,6 +99,11 @@ std::variant<Outcome, int> mergeFiles(const SimOptions& options) {
         auto loaded = loadTallies(text);
         if (const auto* wrong = std::get_if<std::string>(&loaded)) {
             return fail(name + " " + *wrong);
+        }
+        if (options.recordBest > 0) {
+            if (auto refused = cannotRecord(name, std::get<SavedRun>(loaded))) {
+                return fail(*refused);
+            }
         }
         if (auto refused = merger.add(name, std::get<SavedRun>(std::move(loaded)))) {
             return fail(*refused);
@@ -190,6 +198,20 @@ int runProgram(int argc, char** argv) {
         return finish();
     }
 
+    // The recordings' folder and start are settled before the first game is played.
+    std::string started;
+    if (options.recordBest > 0) {
+        if (auto problem = folderProblem(options.recordFolder)) {
+            return fail(*problem);
+        }
+        const auto start =
+            recordingStart(std::getenv("SOURCE_DATE_EPOCH"), std::chrono::system_clock::now());
+        if (!start) {
+            return fail("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970");
+        }
+        started = *start;
+    }
+
     auto outcome = options.merge ? mergeFiles(options) : playRun(options);
     if (const int* status = std::get_if<int>(&outcome)) {
         return *status;
@@ -198,6 +220,14 @@ int runProgram(int argc, char** argv) {
     if (options.save) {
         if (const int status = saveRun(*options.save, result); status != 0) {
             return status;
+        }
+    }
+    if (options.recordBest > 0) {
+        try {
+            writeBestRecordings(result.run, result.tallies, options.recordBest,
+                                options.recordFolder, started);
+        } catch (const RecordError& error) {
+            return fail(error.what());
         }
     }
     // With the rows on standard output, the report goes to standard error.

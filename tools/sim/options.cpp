@@ -59,6 +59,7 @@ enum Code : int {
     kBy,
     kCsv,
     kSave,
+    kRecordBest,
 };
 
 // "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
@@ -66,7 +67,7 @@ enum Code : int {
 constexpr const char* kShortOptions = "-:hDp:a:";
 
 // clang-format off
-constexpr std::array<option, 13> kLongOptions = {{
+constexpr std::array<option, 14> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"bench",   no_argument,       nullptr, kBench},
@@ -79,6 +80,7 @@ constexpr std::array<option, 13> kLongOptions = {{
     {"by",      required_argument, nullptr, kBy},
     {"csv",     required_argument, nullptr, kCsv},
     {"save",    required_argument, nullptr, kSave},
+    {"record-best", required_argument, nullptr, kRecordBest},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -181,8 +183,9 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
-    if (options.bench && (options.csv || options.save || options.json)) {
-        return OptionError{"--bench prints its timings only; it takes no --csv, --save or --json"};
+    if (options.bench && (options.csv || options.save || options.json || options.recordBest > 0)) {
+        return OptionError{
+            "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"};
     }
     return std::nullopt;
 }
@@ -305,6 +308,23 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
             case kMerge:
                 options.merge = true;
                 break;
+            case kRecordBest: {
+                // Its second value is the next word, which getopt_long leaves to us.
+                const auto count = wholeNumber<std::size_t>(optarg, 1, kBestKept);
+                if (!count) {
+                    return OptionError{"--record-best needs a number of games from 1 to " +
+                                       std::to_string(kBestKept) + ", then a folder"};
+                }
+                const std::string_view folder =
+                    optind < argc ? std::string_view(words[static_cast<std::size_t>(optind)]) : "";
+                if (folder.empty() || folder.starts_with("-")) {
+                    return OptionError{"--record-best needs a folder after its number"};
+                }
+                options.recordBest = *count;
+                options.recordFolder = std::string(folder);
+                ++optind;
+                break;
+            }
             case kDebug:
                 options.settings.debug = true;
                 break;
@@ -342,8 +362,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
 std::string simUsage() {
     return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
            "                 [--seed S] [--threads T] [--by KEYS] [--csv FILE] [--json]\n"
-           "                 [--save FILE]\n"
+           "                 [--save FILE] [--record-best N DIR]\n"
            "       quorb-sim --merge FILE... [--json] [--save FILE]\n"
+           "                 [--record-best N DIR]\n"
            "       quorb-sim --bench | --help | --version\n"
            "\n"
            "Plays many games of quorb with no terminal and reports how the god fares.\n"
@@ -364,6 +385,9 @@ std::string simUsage() {
            "  --json            the report's figures and histograms as JSON\n"
            "  --save FILE       the run's exact tallies, for --merge\n"
            "  --merge FILE...   the report of saved runs together\n"
+           "  --record-best N DIR\n"
+           "                    each policy's N best games (1 to 100) as recordings into\n"
+           "                    DIR, for quorb-replay\n"
            "  --bench           time a fixed set of games against the generator alone\n"
            "  --help            show this text\n"
            "  --version         show the version\n";

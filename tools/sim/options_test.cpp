@@ -65,6 +65,17 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
     EXPECT_EQ(merge.mergeFiles, (std::vector<std::string>{"a.tally", "b.tally"}));
     EXPECT_EQ(merge.save, "c");
 
+    // Its folder is its own second value, never a file to merge.
+    const SimOptions best = parsed({"--merge", "a.tally", "--record-best", "100", "b.tally", "c"});
+    EXPECT_EQ(best.recordBest, 100U);
+    EXPECT_EQ(best.recordFolder, "b.tally");
+    EXPECT_EQ(best.mergeFiles, (std::vector<std::string>{"a.tally", "c"}));
+    EXPECT_EQ(parsed({}).recordBest, 0U) << "none unless asked";
+    const SimOptions joined = parsed({"--record-best=1", "best", "--games", "5"});
+    EXPECT_EQ(joined.recordBest, 1U);
+    EXPECT_EQ(joined.recordFolder, "best");
+    EXPECT_EQ(joined.games, 5U);
+
     const RunDescription run = parsed({"--seed", "7", "--games", "30", "-pk"}).description();
     EXPECT_EQ(run.seeds, (std::vector{SeedRange{7, 30}}));
     EXPECT_EQ(run.settings.role, 'k');
@@ -97,7 +108,19 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         {{"-pk", "--merge", "a"},
          "--merge takes the options of its files; -pk cannot be given with it"},
         {{"--bench", "--csv", "x"},
-         "--bench prints its timings only; it takes no --csv, --save or --json"},
+         "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"},
+        {{"--bench", "--record-best", "3", "best"},
+         "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"},
+        {{"--record-best", "0", "best"},
+         "--record-best needs a number of games from 1 to 100, then a folder"},
+        {{"--record-best", "101", "best"},
+         "--record-best needs a number of games from 1 to 100, then a folder"},
+        {{"--record-best", "best"},
+         "--record-best needs a number of games from 1 to 100, then a folder"},
+        {{"--record-best", "5"}, "--record-best needs a folder after its number"},
+        {{"--record-best", "5", "--json"}, "--record-best needs a folder after its number"},
+        {{"--record-best", "5", ""}, "--record-best needs a folder after its number"},
+        {{"--record-best"}, "--record-best needs a value"},
         {{"-p", "x"}, "-p needs one of the letters abchkmprRstvw"},
         {{"-a"}, "-a needs one of the letters lnc"},
         {{"-aL"}, "-a needs one of the letters lnc"},
@@ -190,7 +213,7 @@ TEST(SimOptions, TheUsageNamesEveryOption) {
     for (const char* option :
          {"-p LETTER", "-a LETTER", "-D", "--games N", "--answer POLICIES", "--seed S",
           "--threads T", "--by KEYS", "--csv FILE", "--json", "--save FILE", "--merge FILE...",
-          "--bench", "--help", "--version"}) {
+          "--record-best N DIR", "--bench", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 
 namespace quorb {
@@ -223,6 +224,42 @@ std::uint64_t EndingCounts::count() const {
     return total;
 }
 
+void BestGames::insert(const TitheSeed& game) {
+    games_.insert(std::upper_bound(games_.begin(), games_.end(), game, before), game);
+    if (games_.size() > kBestKept) {
+        games_.pop_back();
+    }
+}
+
+void BestGames::merge(const BestGames& other) {
+    if (!other.known_) {
+        forget();
+    }
+    if (!known_) {
+        return;
+    }
+    std::vector<TitheSeed> both;
+    both.reserve(games_.size() + other.games_.size());
+    std::merge(games_.begin(), games_.end(), other.games_.begin(), other.games_.end(),
+               std::back_inserter(both), before);
+    both.resize(std::min(both.size(), kBestKept));
+    games_ = std::move(both);
+}
+
+void BestGames::forget() {
+    games_.clear();
+    known_ = false;
+}
+
+bool BestGames::restore(const TitheSeed& game) {
+    if (!known_ || games_.size() >= kBestKept ||
+        (!games_.empty() && !before(games_.back(), game))) {
+        return false;
+    }
+    games_.push_back(game);
+    return true;
+}
+
 CellTally::CellTally() : scores(kCellExactBits) {}
 
 void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, result, result); }
@@ -237,6 +274,7 @@ PolicyTally::PolicyTally(bool withCells) {
 
 void PolicyTally::add(const GameResult& result, const GameResult& first) {
     addGame(*this, kPolicyFields, result, first);
+    best.add(result.tithe, result.seed);
     const bool known = result.role >= 1 && result.role <= kRoles && result.alignment >= 1 &&
                        result.alignment <= kAlignments;
     if (!cells.empty() && known) {
@@ -246,6 +284,7 @@ void PolicyTally::add(const GameResult& result, const GameResult& first) {
 
 void PolicyTally::merge(const PolicyTally& other) {
     mergeTally(*this, kPolicyFields, other);
+    best.merge(other.best);
     for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
         cells[i].merge(other.cells[i]);
     }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace quorb {
 namespace {
@@ -58,6 +60,43 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
     EXPECT_EQ(left.countBetween(0, 500), all.countBetween(0, 500));
 }
 
+// Many ties, so that the lower seed must win them; the shards' seeds interleave.
+TEST(BestGames, MergedInAnyOrderTheyAreTheBestOfAllTheGames) {
+    std::vector<TitheSeed> all;
+    std::array<BestGames, 3> shards;
+    BestGames one;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        const std::uint32_t seed = 4'000'000'000U + i * 7919 % 1000;  // every seed once
+        const auto tithe = static_cast<std::int32_t>(i * 31 % 97) * 10;
+        all.push_back({tithe, seed});
+        shards[i % 3].add(tithe, seed);
+        one.add(tithe, seed);
+    }
+    std::sort(all.begin(), all.end(), [](const TitheSeed& a, const TitheSeed& b) {
+        return a.tithe != b.tithe ? a.tithe > b.tithe : a.seed < b.seed;
+    });
+    all.resize(kBestKept);
+    EXPECT_EQ(one.games(), all);
+    for (const std::array<std::size_t, 3>& order :
+         {std::array<std::size_t, 3>{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
+        BestGames merged = shards[order[0]];
+        merged.merge(shards[order[1]]);
+        merged.merge(shards[order[2]]);
+        EXPECT_EQ(merged.games(), all);
+    }
+    BestGames few;
+    few.add(5, 9);
+    few.add(5, 3);
+    few.add(7, 100);
+    EXPECT_EQ(few.games(), (std::vector<TitheSeed>{{7, 100}, {5, 3}, {5, 9}})) << "fewer games";
+
+    BestGames unknown;
+    unknown.forget();
+    one.merge(unknown);
+    EXPECT_FALSE(one.known()) << "the best of games partly unknown is unknown";
+    EXPECT_TRUE(one.games().empty());
+}
+
 TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     PolicyTally statistics;
     GameResult offered;
@@ -65,6 +104,8 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     offered.score = 5000;
     offered.deepestLevel = 65;
     offered.answered = 3;
+    offered.tithe = 500;
+    offered.seed = 12;
     GameResult died;
     died.score = 10;
     died.deepestLevel = 2;
@@ -82,6 +123,8 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     EXPECT_EQ(statistics.ignored.sum(), 2);
     EXPECT_EQ(statistics.sacrificeWorth.sum(), 14);
     EXPECT_EQ(statistics.deepest.countBetween(61, 65), 1U);
+    ASSERT_EQ(statistics.best.games().size(), 3U);
+    EXPECT_EQ(statistics.best.games().front(), (TitheSeed{500, 12}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "json.h"
 #include "report.h"
@@ -114,6 +115,94 @@ TEST(TallyFile, MergedShardsAreExactlyOneRunOverTheirSeeds) {
     EXPECT_EQ(formatJson(merged.run, merged.tallies), formatJson(whole.run, whole.tallies));
 }
 
+// Every game of a run, as the sink of runGames sees it.
+class EveryGame : public ChunkSink {
+  public:
+    EveryGame(std::uint32_t firstSeed, std::size_t policies)
+        : firstSeed_(firstSeed), games(policies) {}
+    bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) override {
+        const std::scoped_lock guard(lock_);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const auto seed = static_cast<std::uint32_t>(firstSeed_ + firstGame + i / games.size());
+            games[i % games.size()].push_back({results[i].tithe, seed});
+        }
+        return true;
+    }
+
+  private:
+    std::mutex lock_;
+    std::uint32_t firstSeed_;
+
+  public:
+    std::vector<std::vector<TitheSeed>> games;  ///< each policy's, in no order
+};
+
+TEST(TallyFile, EachPolicyKeepsTheHundredGamesOfHighestTitheLowerSeedsFirst) {
+    const RunDescription run = description(4294967000U, 600);
+    RunRequest request;
+    request.policies = run.policies;
+    request.games = 600;
+    request.firstSeed = 4294967000U;
+    request.threads = 3;
+    EveryGame every(request.firstSeed, run.policies.size());
+    std::atomic<std::uint64_t> done{0};
+    runGames(request, done, &every);
+
+    const SavedRun whole = loaded(shards().whole);
+    ShardMerger merger;
+    ASSERT_EQ(merger.add("a.tally", loaded(shards().a)), std::nullopt);
+    ASSERT_EQ(merger.add("b.tally", loaded(shards().b)), std::nullopt);
+    const SavedRun merged = merger.finish();
+    for (std::size_t p = 0; p < run.policies.size(); ++p) {
+        std::vector<TitheSeed> best = every.games[p];
+        std::sort(best.begin(), best.end(), BestGames::before);
+        best.resize(kBestKept);
+        EXPECT_EQ(whole.tallies.policies[p].best.games(), best) << "saved and read back";
+        EXPECT_EQ(merged.tallies.policies[p].best.games(), best) << "merged from two shards";
+        // The seed plays the very game counted.
+        GameSettings settings = run.settings;
+        settings.policy = run.policies[p];
+        EXPECT_EQ(playHeadless(settings, best.front().seed).tithe, best.front().tithe);
+        EXPECT_EQ(playHeadless(settings, best.back().seed).tithe, best.back().tithe);
+    }
+}
+
+// The file as the format before wrote it: its own first line and no best games.
+std::string withoutBest(std::string text) {
+    text = replaced(text, std::string(tally_format::kMagic), "quorb-sim tallies 1");
+    for (std::size_t at = text.find("\nbest "); at != std::string::npos;
+         at = text.find("\nbest ", at)) {
+        const std::size_t count = std::stoul(text.substr(at + 6));
+        std::size_t end = at + 1;
+        for (std::size_t line = 0; line <= count; ++line) {
+            end = text.find('\n', end) + 1;
+        }
+        text.erase(at + 1, end - at - 1);
+    }
+    return resummed(text);
+}
+
+TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
+    const std::string old = withoutBest(shards().a);
+    ASSERT_EQ(old.find("\nbest "), std::string::npos);
+    const SavedRun before = loaded(old);
+    const SavedRun now = loaded(shards().a);
+    EXPECT_FALSE(before.tallies.policies[0].best.known());
+    EXPECT_TRUE(now.tallies.policies[0].best.known());
+    EXPECT_EQ(formatReport(before.run, before.tallies), formatReport(now.run, now.tallies));
+
+    ShardMerger merger;
+    ASSERT_EQ(merger.add("b.tally", loaded(shards().b)), std::nullopt);
+    ASSERT_EQ(merger.add("old.tally", loaded(old)), std::nullopt);
+    const SavedRun merged = merger.finish();
+    EXPECT_FALSE(merged.tallies.policies[1].best.known());
+    const std::string saved = saveTallies(merged.run, merged.tallies);
+    EXPECT_NE(saved.find("\nbest unknown\n"), std::string::npos);
+    const SavedRun again = loaded(saved);
+    EXPECT_FALSE(again.tallies.policies[0].best.known());
+    EXPECT_EQ(saveTallies(again.run, again.tallies), saved);
+}
+
 TEST(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
     const RunDescription c = description(1000, 10);
     ShardMerger merger;
@@ -133,6 +222,28 @@ TEST(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
 TEST(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
     const std::string& text = shards().a;
     const std::size_t lastLine = text.rfind("end ");
+    // The first policy's best games: the count's line, then the games, each "tithe seed".
+    const std::size_t bestAt = text.find("\nbest 100\n") + 1;
+    // The fault at the count's line (0) or at that of a best game (from 1).
+    const auto bestLine = [&](std::ptrdiff_t game) {
+        return "is damaged: line " +
+               std::to_string(1 + game +
+                              std::count(text.begin(),
+                                         text.begin() + static_cast<std::ptrdiff_t>(bestAt),
+                                         '\n')) +
+               ": ";
+    };
+    std::vector<std::string> bestLines;
+    for (std::size_t at = text.find('\n', bestAt) + 1; bestLines.size() < 3;
+         at = text.find('\n', at) + 1) {
+        bestLines.push_back(text.substr(at, text.find('\n', at) - at));
+    }
+    const std::string first = bestLines[0].substr(0, bestLines[0].find(' '));
+    const std::string second = bestLines[1].substr(0, bestLines[1].find(' '));
+    const auto withBest = [&](const std::string& from, const std::string& to) {
+        return resummed(replaced(text, "\n" + from + "\n", "\n" + to + "\n"));
+    };
+    ASSERT_LT(std::stol(second), std::stol(first)) << "the first best game has a tithe of its own";
     const std::pair<std::string, std::string> cases[] = {
         {"", "is empty"},
         {"game,seed\n", "is not a quorb-sim tally file"},
@@ -155,6 +266,17 @@ TEST(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
                                                               text.find("moments answered ")),
                                            '\n')) +
              ": a number is not one"},
+        {withBest("best 100", "best 99"),
+         bestLine(0) + "expected the number of best games of patient"},
+        {withBest(bestLines[1] + "\n" + bestLines[2], bestLines[2] + "\n" + bestLines[1]),
+         bestLine(3) + "not the next best game of patient"},
+        {withBest(bestLines[0], first + " 1000"),
+         bestLine(1) + "a best game of patient is not one of its seeds"},
+        {withBest(bestLines[1], second + bestLines[0].substr(first.size())),
+         bestLine(2) + "a seed comes twice in the best games of patient"},
+        {withBest(bestLines[0],
+                  std::to_string(std::stol(first) + 1) + bestLines[0].substr(first.size())),
+         bestLine(1) + "the best game of patient is not its highest tithe"},
         {resummed(text.substr(0, lastLine) + "extra\n"),
          "is damaged: line " + std::to_string(std::count(text.begin(), text.end(), '\n')) +
              ": more follows the last policy"},

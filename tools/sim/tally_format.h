@@ -15,7 +15,11 @@
 namespace quorb::tally_format {
 
 /// The first line of every tally file, naming the format.
-inline constexpr std::string_view kMagic = "quorb-sim tallies 1";
+inline constexpr std::string_view kMagic = "quorb-sim tallies 2";
+
+/// The first line of the files of the format before, which kept no best games; they are
+/// still read, their best games unknown.
+inline constexpr std::string_view kMagicWithoutBest = "quorb-sim tallies 1";
 
 /// The checksum of a file's text before its last line: enough to tell a damaged file.
 std::uint64_t checksum(std::string_view text);

@@ -149,7 +149,57 @@ Fault readCell(Reader& reader, CellTally& cell) {
     return std::nullopt;
 }
 
-Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::uint64_t games) {
+// What a file says of a run's seeds and format, which its policies are checked against.
+struct RunSeeds {
+    const std::vector<SeedRange>& ranges;
+    std::uint64_t games = 0;
+    bool keepsBest = true;  // false in the format before
+};
+
+bool isRunSeed(const std::vector<SeedRange>& ranges, std::uint32_t seed) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const SeedRange& range) {
+        return seedsOverlap(range, {seed, 1});
+    });
+}
+
+// A policy's best games: as many as it kept of its games, in rank order, on seeds of the
+// run, each seed once, the first with the highest tithe the policy had.
+Fault readBest(Reader& reader, std::string_view name, PolicyTally& tally, const RunSeeds& seeds) {
+    const auto line = reader.words();
+    if (line.size() == 2 && line[0] == "best" && line[1] == "unknown") {
+        tally.best.forget();
+        return std::nullopt;
+    }
+    const auto count =
+        line.size() == 2 && line[0] == "best" ? number<std::uint64_t>(line[1]) : std::nullopt;
+    if (!count || *count != std::min<std::uint64_t>(kBestKept, seeds.games)) {
+        return reader.fault("expected the number of best games of " + std::string(name));
+    }
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        const auto words = reader.words();
+        const auto tithe = words.size() == 2 ? number<std::int32_t>(words[0]) : std::nullopt;
+        const auto seed = words.size() == 2 ? number<std::uint32_t>(words[1]) : std::nullopt;
+        const auto& kept = tally.best.games();
+        if (!tithe || !seed || !tally.best.restore({*tithe, *seed})) {
+            return reader.fault("not the next best game of " + std::string(name));
+        }
+        if (!isRunSeed(seeds.ranges, *seed)) {
+            return reader.fault("a best game of " + std::string(name) + " is not one of its seeds");
+        }
+        if (std::any_of(kept.begin(), kept.end() - 1,
+                        [&](const TitheSeed& game) { return game.seed == *seed; })) {
+            return reader.fault("a seed comes twice in the best games of " + std::string(name));
+        }
+        if (i == 0 && *tithe != tally.tithes.maximum()) {
+            return reader.fault("the best game of " + std::string(name) +
+                                " is not its highest tithe");
+        }
+    }
+    return std::nullopt;
+}
+
+Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, const RunSeeds& seeds) {
+    const std::uint64_t games = seeds.games;
     const auto named = reader.words();
     if (named.size() != 2 || named[0] != "policy" || named[1] != policyName(policy)) {
         return reader.fault("expected the policy " + std::string(policyName(policy)));
@@ -161,6 +211,11 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
     if (!countsAre(games, tally, kPolicyFields)) {
         return reader.fault(
             "the counts of " + std::string(policyName(policy)) + " disagree with its seeds", start);
+    }
+    if (!seeds.keepsBest) {
+        tally.best.forget();
+    } else if (Fault fault = readBest(reader, policyName(policy), tally, seeds)) {
+        return fault;
     }
     if (tally.cells.empty()) {
         return std::nullopt;
@@ -198,7 +253,7 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, std::u
     return std::nullopt;
 }
 
-std::variant<SavedRun, std::string> readRun(Reader& reader) {
+std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     SavedRun saved;
     RunDescription& run = saved.run;
     auto line = reader.words();
@@ -272,8 +327,9 @@ std::variant<SavedRun, std::string> readRun(Reader& reader) {
         games += *count;
     }
     saved.tallies = RunTallies(run.policies.size(), run.byAny());
+    const RunSeeds seeds{run.seeds, games, keepsBest};
     for (std::size_t i = 0; i < run.policies.size(); ++i) {
-        if (Fault fault = readPolicy(reader, run.policies[i], saved.tallies.policies[i], games)) {
+        if (Fault fault = readPolicy(reader, run.policies[i], saved.tallies.policies[i], seeds)) {
             return *fault;
         }
     }
@@ -289,7 +345,11 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
     if (text.empty()) {
         return std::string("is empty");
     }
-    if (text.substr(0, kMagic.size() + 1) != std::string(kMagic) + "\n") {
+    const auto startsWith = [&](std::string_view magic) {
+        return text.substr(0, magic.size() + 1) == std::string(magic) + "\n";
+    };
+    const bool keepsBest = startsWith(kMagic);
+    if (!keepsBest && !startsWith(kMagicWithoutBest)) {
         return std::string("is not a quorb-sim tally file");
     }
     // The last line holds the checksum; a file cut anywhere lacks it.
@@ -312,8 +372,10 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
     if (!stored || *stored != checksum(body)) {
         return std::string("is damaged: its checksum does not match its contents");
     }
+    // Both formats name themselves in lines of the same length.
+    static_assert(kMagic.size() == kMagicWithoutBest.size());
     Reader reader(body.substr(kMagic.size() + 1));
-    return readRun(reader);
+    return readRun(reader, keepsBest);
 }
 
 }  // namespace quorb

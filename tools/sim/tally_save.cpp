@@ -43,6 +43,18 @@ void putTally(std::string& text, const Tally& tally, const Fields& fields) {
                  [&](const auto& field) { put(text, field.figure.file, tally.*field.member); });
 }
 
+// "best unknown", or the count and then a line for each game, best first.
+void put(std::string& text, const BestGames& best) {
+    if (!best.known()) {
+        text += "best unknown\n";
+        return;
+    }
+    text += "best " + std::to_string(best.games().size()) + "\n";
+    for (const TitheSeed& game : best.games()) {
+        text += std::to_string(game.tithe) + " " + std::to_string(game.seed) + "\n";
+    }
+}
+
 std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
 }  // namespace
 
@@ -62,6 +74,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
         const PolicyTally& tally = tallies.policies[i];
         text += "policy " + std::string(policyName(run.policies[i])) + "\n";
         putTally(text, tally, kPolicyFields);
+        put(text, tally.best);
         if (tally.cells.empty()) {
             continue;
         }
