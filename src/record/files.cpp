@@ -44,34 +44,94 @@ bool writeAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    const std::filesystem::path folder = path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
+    struct stat existing {};
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe (/dev/null, /dev/stdout) is written as it is: renaming a file
+        // over it would replace the device itself.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) {
+            throw RecordError(failure("write", target_, errno));
+        }
+        return;
+    }
+    // Through a link, the file it names is the one replaced, and the link stays.
+    std::error_code unused;
+    const std::filesystem::path real =
+        exists ? std::filesystem::canonical(target_, unused) : std::filesystem::path();
+    const std::filesystem::path& replaced = real.empty() ? target_ : real;
+    renamed_ = replaced;
+    const std::filesystem::path folder = replaced.parent_path();
+    std::string pattern = (folder / ("." + replaced.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        throw RecordError(failure("write", path, errno));
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        throw RecordError(failure("write", target_, errno));
     }
-    const std::string temporary(name.data());
-    struct stat old {};
+    temporary_ = name.data();
     // mkostemp makes the file private; a replaced file keeps its mode, a new one is readable.
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    int error = 0;
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, text) || ::fsync(fd) != 0) {
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        abandon();
+        throw RecordError(failure("write", target_, error));
+    }
+}
+
+AtomicFile::~AtomicFile() { abandon(); }
+
+bool AtomicFile::write(std::string_view text) { return fd_ >= 0 && writeAll(fd_, text); }
+
+void AtomicFile::commit() {
+    if (fd_ < 0) {
+        throw RecordError(failure("write", target_, EBADF));
+    }
+    const bool direct = temporary_.empty();
+    // A device or a pipe cannot be synced, and needs not be.
+    int error = !direct && ::fsync(fd_) != 0 ? errno : 0;
+    if (::close(fd_) != 0 && error == 0) {
         error = errno;
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
+    fd_ = -1;
+    if (direct) {
+        if (error != 0) {
+            throw RecordError(failure("write", target_, error));
+        }
+        return;
     }
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error == 0 && ::rename(temporary_.c_str(), renamed_.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw RecordError(failure("write", target_, error));
+    }
+    temporary_.clear();
+    syncFolder(renamed_.parent_path());
+}
+
+void AtomicFile::abandon() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
+    AtomicFile file(path);
+    if (!file.write(text)) {
+        const int error = errno;
+        file.abandon();
         throw RecordError(failure("write", path, error));
     }
-    syncFolder(folder);
+    file.commit();
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {

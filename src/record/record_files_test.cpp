@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,29 @@ TEST(RecordFiles, AnAtomicWriteReplacesWholeOrKeepsTheOldFile) {
     }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(RecordFiles, DevicesAndLinksAreWrittenNotReplaced) {
+    TemporaryFolder folder;
+    // A pipe stands for the devices (/dev/null, /dev/stdout), which a test must not risk.
+    const auto pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    writeFileAtomically(pipe, "through\n");
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 8);
+    EXPECT_EQ(std::string(got), "through\n");
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    std::filesystem::remove(pipe);
+
+    writeFileAtomically(folder / "real", "old\n");
+    std::filesystem::create_symlink(folder / "real", folder / "link");
+    writeFileAtomically(folder / "link", "new\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+    EXPECT_EQ(contents(folder / "real"), "new\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 TEST(RecordFiles, FoldersAreMadeUnlessAFileIsInTheWay) {
