@@ -18,10 +18,12 @@
 #include "csv.h"
 #include "json.h"
 #include "options.h"
+#include "outputs.h"
 #include "progress.h"
 #include "record/files.h"
 #include "report.h"
 #include "runner.h"
+#include "stop_signals.h"
 #include "tally_file.h"
 
 namespace {
@@ -113,7 +115,15 @@ std::variant<Outcome, int> mergeFiles(const SimOptions& options) {
     return Outcome{std::move(merged.run), std::move(merged.tallies), std::nullopt};
 }
 
-std::variant<Outcome, int> playRun(const SimOptions& options) {
+// The files a run writes, each made in its folder before the first game, so that a path
+// that cannot be written fails at once, and renamed into place only when whole.
+struct OutputFiles {
+    std::optional<AtomicFile> csv;
+    std::optional<AtomicFile> save;
+};
+
+std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files,
+                                   const StopSignals& stop) {
     RunRequest request;
     request.settings = options.settings;
     request.policies = options.policies;
@@ -121,14 +131,21 @@ std::variant<Outcome, int> playRun(const SimOptions& options) {
     request.games = options.games;
     request.firstSeed = options.seed;
     request.threads = options.threads;
+    request.stop = &stop.requested();
 
-    const bool csvOut = options.csv && *options.csv == "-";
+    const bool csvOut = planOutputs(options).csvToStdout;
     std::FILE* csvFile = nullptr;
-    if (options.csv) {
-        csvFile = csvOut ? stdout : std::fopen(options.csv->c_str(), "w");
+    if (files.csv) {
+        const int fd = ::dup(files.csv->fd());
+        csvFile = fd < 0 ? nullptr : ::fdopen(fd, "w");
         if (csvFile == nullptr) {
-            return fail("cannot write " + *options.csv + ": " + std::strerror(errno));
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return failWrite(*options.csv, errno);
         }
+    } else if (csvOut) {
+        csvFile = stdout;
     }
     std::optional<CsvWriter> csv;
     if (csvFile != nullptr) {
@@ -149,31 +166,72 @@ std::variant<Outcome, int> playRun(const SimOptions& options) {
     run.join();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
 
-    if (csv && !csv->ok()) {
-        return failWrite(csvName, csv->error());
-    }
-    if (csvFile != nullptr && !csvOut) {
+    bool csvWritten = !csv || csv->ok();
+    int csvError = csv && !csv->ok() ? csv->error() : 0;
+    if (files.csv) {
         errno = 0;
-        if (std::fclose(csvFile) != 0) {
-            return failWrite(csvName, errno);
+        if (std::fclose(csvFile) != 0 && csvWritten) {
+            csvWritten = false;
+            csvError = errno;
         }
     }
-    return Outcome{options.description(), std::move(tallies), elapsed.count()};
+    if (!csvWritten) {
+        return failWrite(csvName, csvError);
+    }
+    if (files.csv) {
+        try {
+            files.csv->commit();
+        } catch (const RecordError& error) {
+            return fail(error.what());
+        }
+    }
+    SimOptions played = options;
+    played.games = tallies.games();  // all of them, or the first ones when stopped
+    return Outcome{played.description(), std::move(tallies), elapsed.count()};
 }
 
-int saveRun(const std::string& name, const Outcome& outcome) {
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) {
-        return failWrite(name, errno);
+// Opens the files of --csv and --save in their folders, or says why it cannot.
+std::optional<std::string> openOutputs(const SimOptions& options, OutputFiles& files,
+                                       StopSignals& stop) {
+    const OutputPlan plan = planOutputs(options);
+    try {
+        if (options.csv && !plan.csvToStdout) {
+            files.csv.emplace(*options.csv);
+            stop.removeOnSecond(files.csv->temporary());
+        }
+        if (options.save && !plan.saveToStdout) {
+            files.save.emplace(*options.save);
+            stop.removeOnSecond(files.save->temporary());
+        }
+    } catch (const RecordError& error) {
+        return error.what();
     }
-    const bool written = writeAll(file, saveTallies(outcome.run, outcome.tallies));
-    const int error = errno;
-    errno = 0;
-    if (std::fclose(file) != 0 || !written) {
-        return failWrite(name, written ? errno : error);
-    }
-    return 0;
+    return std::nullopt;
 }
+
+// The tallies to --save; what went wrong otherwise.
+std::optional<std::string> saveRun(const SimOptions& options, OutputFiles& files,
+                                   const Outcome& outcome) {
+    const std::string text = saveTallies(outcome.run, outcome.tallies);
+    if (!files.save) {
+        return writeAll(stdout, text)
+                   ? std::nullopt
+                   : std::optional<std::string>(std::string("cannot write standard output: ") +
+                                                std::strerror(errno != 0 ? errno : EIO));
+    }
+    if (!files.save->write(text)) {
+        const int error = errno;
+        files.save->abandon();
+        return "cannot write " + *options.save + ": " + std::strerror(error);
+    }
+    try {
+        files.save->commit();
+    } catch (const RecordError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 int runProgram(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = parseSimOptions(args);
@@ -186,6 +244,16 @@ int runProgram(int argc, char** argv) {
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
         return failWrite("standard output", errno);
     }
+    // So would a closed standard error, which may have to take the report: /dev/null holds
+    // its number, and a report sent there counts as not written.
+    const bool stderrClosed = fcntl(STDERR_FILENO, F_GETFD) == -1;
+    if (stderrClosed) {
+        const int fd = ::open("/dev/null", O_WRONLY);
+        if (fd >= 0 && fd != STDERR_FILENO) {
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+    }
     if (options.help || options.version) {
         std::fputs((options.help ? simUsage() : simVersion()).c_str(), stdout);
         return finish();
@@ -196,6 +264,10 @@ int runProgram(int argc, char** argv) {
     if (options.bench) {
         std::fputs(runBenchmark(options).c_str(), stdout);
         return finish();
+    }
+    if (auto problem = sharedOutputProblem(options)) {
+        std::fprintf(stderr, "quorb-sim: %s\nTry 'quorb-sim --help'.\n", problem->c_str());
+        return 2;
     }
 
     // The recordings' folder and start are settled before the first game is played.
@@ -212,36 +284,69 @@ int runProgram(int argc, char** argv) {
         started = *start;
     }
 
-    auto outcome = options.merge ? mergeFiles(options) : playRun(options);
+    StopSignals stop;
+    OutputFiles files;
+    if (auto problem = openOutputs(options, files, stop)) {
+        return fail(*problem);
+    }
+    auto outcome = options.merge ? mergeFiles(options) : playRun(options, files, stop);
     if (const int* status = std::get_if<int>(&outcome)) {
         return *status;
     }
     const Outcome& result = std::get<Outcome>(outcome);
-    if (options.save) {
-        if (const int status = saveRun(*options.save, result); status != 0) {
-            return status;
-        }
+    const int stoppedBy = stop.signal();
+    if (stoppedBy != 0 && (options.merge || result.tallies.games() == 0)) {
+        return fail("stopped by " + signalName(stoppedBy) + " before any game was played");
     }
-    if (options.recordBest > 0) {
+    // A save that fails still leaves the report to be printed, and then fails the run.
+    std::optional<std::string> saveProblem;
+    if (options.save) {
+        saveProblem = saveRun(options, files, result);
+    }
+    if (options.recordBest > 0 && !saveProblem) {
         try {
             writeBestRecordings(result.run, result.tallies, options.recordBest,
                                 options.recordFolder, started);
         } catch (const RecordError& error) {
-            return fail(error.what());
+            saveProblem = error.what();
         }
     }
-    // With the rows on standard output, the report goes to standard error.
-    const bool rowsOnStdout = options.csv && *options.csv == "-";
-    std::FILE* out = rowsOnStdout ? stderr : stdout;
-    std::string text = options.json ? formatJson(result.run, result.tallies)
-                                    : formatReport(result.run, result.tallies);
+    const OutputPlan plan = planOutputs(options);
+    std::FILE* out = plan.reportToStderr ? stderr : stdout;
+    std::string text;
+    if (stoppedBy != 0) {
+        const std::string note =
+            "Stopped by " + signalName(stoppedBy) + " after " +
+            std::to_string(result.tallies.games()) + " of " + std::to_string(options.games) +
+            " games: the figures are those of " + seedRangesText(result.run.seeds) + ".\n";
+        if (options.json) {
+            std::fputs(("quorb-sim: " + note).c_str(), stderr);
+        } else {
+            text = note;
+        }
+    }
+    text += options.json ? formatJson(result.run, result.tallies)
+                         : formatReport(result.run, result.tallies);
     if (!options.json && result.seconds) {
         text += formatTiming(result.tallies, *result.seconds);
     }
-    if (!writeAll(out, text) && !rowsOnStdout) {
-        return failWrite("standard output", errno);
+    const bool reportWritten =
+        writeAll(out, text) && std::fflush(out) == 0 && !(plan.reportToStderr && stderrClosed);
+    const int reportError = errno;
+    if (saveProblem) {
+        fail(*saveProblem);
     }
-    return finish();
+    if (!reportWritten) {
+        // Standard error cannot say that it failed.
+        return plan.reportToStderr ? 1 : failWrite("standard output", reportError);
+    }
+    if (const int status = finish(); status != 0) {
+        return status;
+    }
+    if (saveProblem) {
+        return 1;
+    }
+    return stoppedBy != 0 ? 128 + stoppedBy : 0;
 }
 }  // namespace
 

@@ -22,7 +22,8 @@ RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
         std::vector<GameResult> results;
         results.reserve(kChunk * policies);
         GameSettings settings = request.settings;
-        while (!stopped.load(std::memory_order_relaxed)) {
+        while (!stopped.load(std::memory_order_relaxed) &&
+               (request.stop == nullptr || !request.stop->load(std::memory_order_relaxed))) {
             const std::uint64_t first = next.fetch_add(kChunk);
             if (first >= request.games) {
                 return;

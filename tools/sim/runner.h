@@ -27,11 +27,15 @@ struct RunRequest {
     std::uint64_t games = 0;
     std::uint32_t firstSeed = 1;
     unsigned threads = 1;  ///< at least one is used
+    /// When set and it turns true, no more games are begun; those begun are finished, so the
+    /// games played are always the first ones of the run.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 /// Plays the run and gathers it. The tallies do not depend on the number of threads. While it
 /// runs, done counts the games finished so far (each policy's game counts). A sink, when
 /// given, gets every game; when it refuses one the run stops early, its tallies incomplete.
+/// Stopped by request.stop, the tallies hold exactly the first games() games.
 RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
                     ChunkSink* sink = nullptr);
 
