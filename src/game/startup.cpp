@@ -19,7 +19,7 @@ std::uint32_t clockSeed(double seconds) {
     return static_cast<std::uint32_t>(whole % 32766);
 }
 
-void seedRandom(Game& game) {
+std::uint32_t clockSeedNow() {
     using std::chrono::system_clock;
     const auto now = system_clock::now();
     const std::time_t utc = system_clock::to_time_t(now);
@@ -31,7 +31,7 @@ void seedRandom(Game& game) {
     // Local time, as seconds since 1970: the UTC count moved by the zone's offset.
     const double seconds = static_cast<double>(utc) + static_cast<double>(local.tm_gmtoff) +
                            static_cast<double>(hundredths) / 100.0;
-    seedGenerator(game, clockSeed(seconds));
+    return clockSeed(seconds);
 }
 
 std::optional<std::uint32_t> parseSeed(std::string_view text) {

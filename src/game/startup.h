@@ -14,8 +14,8 @@ struct Game;
 /// remainder by 32766, so 0..32765.
 std::uint32_t clockSeed(double seconds);
 
-/// Seeds the generator from the local time.
-void seedRandom(Game& game);
+/// The seed of the local time now, which a game without QUORB_SEED starts from.
+std::uint32_t clockSeedNow();
 
 /// The seed a QUORB_SEED value asks for: a whole number 0..4294967295 in plain digits.
 /// Nothing for anything else (empty, signs, blanks, letters, out of range).

@@ -25,6 +25,8 @@ class Pcg32 {
   public:
     void seed(std::uint64_t seed, std::uint64_t stream);
     bool operator==(const Pcg32& other) const = default;
+    /// Where in its sequence the generator stands.
+    std::uint64_t position() const { return state_; }
     std::uint32_t next() {
         const std::uint64_t old = state_;
         state_ = old * kMultiplier + increment_;
@@ -49,6 +51,7 @@ class Random {
     bool operator==(const Random& other) const { return pcg_ == other.pcg_; }
     /// Draws come from source while it is set (not owned); nullptr restores the generator.
     void setSource(DrawSource* source) { source_ = source; }
+    const Pcg32& generator() const { return pcg_; }
 
   private:
     friend void seedGenerator(Random& random, std::uint32_t seed);

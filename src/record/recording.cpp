@@ -1,0 +1,380 @@
+#include "record/recording.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <limits>
+
+namespace quorb {
+
+namespace {
+
+constexpr std::string_view kMagic = "quorb-recording";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+// A key is one character, or a NUL and a scan code; a little room for what a later
+// terminal layer may add.
+constexpr std::size_t kLongestKey = 8;
+
+// Arguments may hold anything; blanks, backslashes and bytes outside printable ASCII are
+// written as \xHH, so that every line stays one line of plain text.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code > 32 && code < 127 && c != '\\') {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHexDigits[code >> 4U];
+            out += kHexDigits[code & 15U];
+        }
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::optional<char> hexByte(char high, char low) {
+    const int h = hexValue(high);
+    const int l = hexValue(low);
+    if (h < 0 || l < 0) {
+        return std::nullopt;
+    }
+    return static_cast<char>(h * 16 + l);
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code <= 32 || code >= 127) {
+            return std::nullopt;
+        }
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 3 >= text.size() || text[i + 1] != 'x') {
+            return std::nullopt;
+        }
+        const std::optional<char> byte = hexByte(text[i + 2], text[i + 3]);
+        if (!byte) {
+            return std::nullopt;
+        }
+        out += *byte;
+        i += 3;
+    }
+    return out;
+}
+
+std::string hexBytes(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        out += kHexDigits[code >> 4U];
+        out += kHexDigits[code & 15U];
+    }
+    return out;
+}
+
+std::optional<std::string> fromHex(std::string_view hex) {
+    if (hex.empty() || hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const std::optional<char> byte = hexByte(hex[i], hex[i + 1]);
+        if (!byte) {
+            return std::nullopt;
+        }
+        out += *byte;
+    }
+    return out;
+}
+
+template <typename Number>
+std::optional<Number> number(std::string_view text, int base = 10) {
+    Number value{};
+    if (text.empty() || (text.size() > 1 && text[0] == '0' && base == 10) || text[0] == '+') {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// Splits at single blanks.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(' ', start);
+        out.push_back(line.substr(start, blank - start));
+        if (blank == std::string_view::npos) {
+            return out;
+        }
+        start = blank + 1;
+    }
+}
+
+bool isEnding(std::string_view word) {
+    return word == "offered" || word == "died" || word == "quit" || word == "left" ||
+           word == "interrupted";
+}
+
+// A UTC time as 2026-12-24T04:24:51Z.
+bool isUtcTime(std::string_view text) {
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != kShape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Outcome> parseOutcome(const std::vector<std::string_view>& fields) {
+    if (fields.size() != 6 || fields[0] != "outcome" || !isEnding(fields[1])) {
+        return std::nullopt;
+    }
+    Outcome outcome;
+    outcome.ending = std::string(fields[1]);
+    constexpr std::array<std::string_view, 4> kKeys = {"score=", "tithe=", "turns=", "deepest="};
+    const std::array<std::int32_t*, 4> values = {&outcome.score, &outcome.tithe, &outcome.turns,
+                                                 &outcome.deepest};
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+        const std::string_view field = fields[i + 2];
+        if (!field.starts_with(kKeys[i])) {
+            return std::nullopt;
+        }
+        std::string_view digits = field.substr(kKeys[i].size());
+        const bool negative = digits.starts_with('-');
+        const auto value = number<std::int32_t>(negative ? digits.substr(1) : digits);
+        if (!value) {
+            return std::nullopt;
+        }
+        *values[i] = negative ? -*value : *value;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+std::string recordingHeader(const Recording& recording) {
+    std::string out;
+    out += kMagic;
+    out += ' ';
+    out += std::to_string(kRecordingFormat);
+    out += "\nversion ";
+    out += escaped(recording.version);
+    out += '\n';
+    for (const std::string& argument : recording.arguments) {
+        out += "argument ";
+        out += escaped(argument);
+        out += '\n';
+    }
+    out += "seed ";
+    out += std::to_string(recording.seed);
+    out += recording.seedGiven ? " given\n" : " clock\n";
+    out += "height ";
+    out += std::to_string(recording.height);
+    out += "\nstarted ";
+    out += recording.started;
+    out += '\n';
+    return out;
+}
+
+std::string keyLine(const RecordedKey& key) {
+    std::string out = "key ";
+    out += std::to_string(key.milliseconds);
+    out += ' ';
+    out += hexBytes(key.key);
+    out += ' ';
+    std::string check(8, '0');
+    for (std::size_t i = 0; i < 8; ++i) {
+        check[7 - i] = kHexDigits[(key.check >> (4 * i)) & 15U];
+    }
+    out += check;
+    out += '\n';
+    return out;
+}
+
+std::string outcomeLine(const Outcome& outcome) {
+    return "outcome " + outcome.ending + " score=" + std::to_string(outcome.score) +
+           " tithe=" + std::to_string(outcome.tithe) + " turns=" + std::to_string(outcome.turns) +
+           " deepest=" + std::to_string(outcome.deepest) + '\n';
+}
+
+std::string formatRecording(const Recording& recording) {
+    std::string out = recordingHeader(recording);
+    for (const RecordedKey& key : recording.keys) {
+        out += keyLine(key);
+    }
+    if (recording.outcome) {
+        out += outcomeLine(*recording.outcome);
+    }
+    return out;
+}
+
+ParsedRecording parseRecording(std::string_view text, bool unfinished) {
+    ParsedRecording parsed;
+    const auto fail = [&parsed](std::string problem) {
+        parsed.problem = std::move(problem);
+        return parsed;
+    };
+    if (text.empty()) {
+        return fail("empty");
+    }
+    if (!text.starts_with(kMagic)) {
+        return fail("not a quorb recording");
+    }
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            if (!unfinished) {
+                return fail("truncated: its last line is cut short");
+            }
+            break;  // a line being written when the game died
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    const auto lineFault = [&fail](std::size_t index, std::string_view what) {
+        return fail("line " + std::to_string(index + 1) + ": " + std::string(what));
+    };
+
+    const std::vector<std::string_view> first = words(lines.front());
+    if (first.size() != 2 || first[0] != kMagic) {
+        return fail("not a quorb recording");
+    }
+    if (first[1] != std::to_string(kRecordingFormat)) {
+        return fail("a recording in format " + std::string(first[1]).substr(0, 20) +
+                    ", which this quorb cannot read (it reads format " +
+                    std::to_string(kRecordingFormat) + ")");
+    }
+
+    Recording recording;
+    std::size_t index = 1;
+    const auto next = [&lines, &index]() -> std::vector<std::string_view> {
+        if (index >= lines.size()) {
+            return {};
+        }
+        return words(lines[index]);
+    };
+    const auto truncated = [&fail]() { return fail("truncated: it ends before its first key"); };
+
+    std::vector<std::string_view> fields = next();
+    if (fields.empty()) {
+        return truncated();
+    }
+    if (fields.size() != 2 || fields[0] != "version") {
+        return lineFault(index, "the version is missing");
+    }
+    const std::optional<std::string> version = unescaped(fields[1]);
+    if (!version || version->empty()) {
+        return lineFault(index, "the version is damaged");
+    }
+    recording.version = *version;
+    ++index;
+
+    for (fields = next(); !fields.empty() && fields[0] == "argument"; fields = next()) {
+        if (fields.size() != 2) {
+            return lineFault(index, "an argument is damaged");
+        }
+        const std::optional<std::string> argument = unescaped(fields[1]);
+        if (!argument) {
+            return lineFault(index, "an argument is damaged");
+        }
+        recording.arguments.push_back(*argument);
+        ++index;
+    }
+
+    if (fields.empty()) {
+        return truncated();
+    }
+    const std::optional<std::uint32_t> seed =
+        fields.size() == 3 ? number<std::uint32_t>(fields[1]) : std::nullopt;
+    if (fields[0] != "seed" || !seed || (fields[2] != "given" && fields[2] != "clock")) {
+        return lineFault(index, "the seed is missing or damaged");
+    }
+    recording.seed = *seed;
+    recording.seedGiven = fields[2] == "given";
+    ++index;
+
+    fields = next();
+    if (fields.empty()) {
+        return truncated();
+    }
+    const std::optional<int> height = fields.size() == 2 ? number<int>(fields[1]) : std::nullopt;
+    if (fields[0] != "height" || !height || *height < 1 || *height > 1000) {
+        return lineFault(index, "the screen height is missing or damaged");
+    }
+    recording.height = *height;
+    ++index;
+
+    fields = next();
+    if (fields.empty()) {
+        return truncated();
+    }
+    if (fields.size() != 2 || fields[0] != "started" || !isUtcTime(fields[1])) {
+        return lineFault(index, "the start time is missing or damaged");
+    }
+    recording.started = std::string(fields[1]);
+    ++index;
+
+    for (; index < lines.size(); ++index) {
+        fields = words(lines[index]);
+        if (fields[0] == "outcome") {
+            const std::optional<Outcome> outcome = parseOutcome(fields);
+            if (!outcome) {
+                return lineFault(index, "the outcome is damaged");
+            }
+            if (index + 1 != lines.size()) {
+                return lineFault(index + 1, "there is more after the outcome");
+            }
+            recording.outcome = *outcome;
+            break;
+        }
+        const std::optional<std::uint32_t> time = fields.size() == 4 && fields[0] == "key"
+                                                      ? number<std::uint32_t>(fields[1])
+                                                      : std::nullopt;
+        const std::optional<std::string> key =
+            time && fields[2].size() <= 2 * kLongestKey ? fromHex(fields[2]) : std::nullopt;
+        const std::optional<std::uint32_t> check =
+            key && fields[3].size() == 8 ? number<std::uint32_t>(fields[3], 16) : std::nullopt;
+        if (!check || fields[3].find_first_not_of(kHexDigits) != std::string_view::npos) {
+            return lineFault(index, "not a key line");
+        }
+        if (!recording.keys.empty() && *time < recording.keys.back().milliseconds) {
+            return lineFault(index, "its time is before the key before it");
+        }
+        recording.keys.push_back(RecordedKey{*time, *key, *check});
+    }
+    if (!recording.outcome && !unfinished) {
+        return fail("truncated: it has no outcome line");
+    }
+    parsed.recording = std::move(recording);
+    return parsed;
+}
+
+}  // namespace quorb

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorb {
+
+struct Game;
+
+/// One line of the score table: a game that reached its final reckoning.
+struct ScoreEntry {
+    std::string version;
+    std::string ended;  ///< UTC, as 2026-12-24T04:24:51Z
+    std::int32_t tithe = 0;
+    std::int32_t score = 0;
+    std::string ending;  ///< "offered", "died" or "quit"
+    std::int32_t turns = 0;
+    std::int32_t deepest = 0;
+    std::string god;
+    std::string alignment;
+    std::string profession;  ///< the god's
+    std::string race;        ///< the chosen one's
+    std::string gender;
+    std::string devoteeProfession;
+    std::string rank;
+    std::uint32_t seed = 0;
+    bool seedGiven = false;
+    bool debug = false;
+    /// The recording: a name in the games folder, or a path (QUORB_RECORD).
+    std::string recording;
+    bool operator==(const ScoreEntry& other) const = default;
+};
+
+/// A seeded or debug game is another contest, ranked apart.
+inline bool isOrdinary(const ScoreEntry& entry) { return !entry.seedGiven && !entry.debug; }
+
+/// The entry for a finished game.
+ScoreEntry scoreEntryOf(const Game& game, std::uint32_t seed, bool seedGiven, std::string ended,
+                        std::string recording);
+
+/// The line for an entry: tab-separated key=value fields, '\n' at the end.
+std::string scoreLine(const ScoreEntry& entry);
+/// The entry a line holds (without its '\n'); nothing when it does not parse. Fields it
+/// does not know are skipped, so later versions' lines still read.
+std::optional<ScoreEntry> parseScoreLine(std::string_view line);
+
+/// The table as read: its entries in file order and the lines that did not parse.
+struct ScoreTable {
+    bool exists = false;
+    std::vector<ScoreEntry> entries;
+    std::size_t damaged = 0;
+};
+
+/// Reads the table under a shared lock. A missing file is an empty table; throws
+/// RecordError when it cannot be read.
+ScoreTable readScores(const std::filesystem::path& file);
+/// Appends one line in one write under an exclusive lock, then syncs; makes the folder.
+/// Throws RecordError.
+void appendScore(const std::filesystem::path& file, const ScoreEntry& entry);
+
+/// The entries ranked by tithe, best first (ties: the higher score, then the earlier end):
+/// only the ordinary games, or all of them.
+std::vector<ScoreEntry> rankedScores(const ScoreTable& table, bool all);
+
+/// "1 damaged line skipped", "3 damaged lines skipped", or empty.
+std::string damagedNote(std::size_t damaged);
+
+}  // namespace quorb
