@@ -74,7 +74,7 @@ std::int64_t steadyMilliseconds() {
 }
 
 // The messages of the terminal layer are the game's; here they are this program's.
-std::string ours(std::string message) {
+std::string ours(const std::string& message) {
     constexpr std::string_view kGame = "quorb: ";
     return message.starts_with(kGame) ? message.substr(kGame.size()) : message;
 }
@@ -154,9 +154,7 @@ int check(const std::vector<std::string>& files) {
     return finish(allInStep ? kSucceeded : kFailed);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     auto parsed = parseReplayOptions(args);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
@@ -192,4 +190,16 @@ int main(int argc, char** argv) {
         return cast(recording, name, options.castFile);
     }
     return play(recording, name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& failure) {
+        return fail(failure.what());
+    } catch (...) {
+        return fail("unexpected failure");
+    }
 }

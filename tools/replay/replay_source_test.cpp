@@ -36,7 +36,7 @@ struct Table {
         places.scores = folder / "scores";
     }
     void add(const ScoreEntry& entry) { appendScore(*places.scores, entry); }
-    std::string chosen(GameChoice choice, bool all = false) {
+    std::string chosen(const GameChoice& choice, bool all = false) {
         try {
             return recordingPath(choice, all, places).string();
         } catch (const RecordError& error) {
