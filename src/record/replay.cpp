@@ -59,6 +59,7 @@ ReplayResult replayRecording(const Recording& recording, KeySource& keys, Displa
         // the quit key or the last key: the outcome says which
     }
     console.present();
+    result.god = game.deity.name;
     result.outcome = outcomeOf(game, reached, watched.inputEnded());
     if (!result.firstMismatch && watched.keysRead() < recorded.size()) {
         result.firstMismatch = watched.keysRead() + 1;

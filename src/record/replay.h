@@ -20,6 +20,8 @@ struct ReplayResult {
     std::optional<std::size_t> firstMismatch;
     /// One phrase on how it went out of step, empty when in step.
     std::string why;
+    /// The god's name the replay came to; empty when no god was chosen.
+    std::string god;
 };
 
 /// Plays the recorded game again with the game's own code: the recording's arguments, seed

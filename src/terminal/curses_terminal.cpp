@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "terminal/deadline.h"
 #include "terminal/fd_output.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signals.h"
@@ -235,7 +236,10 @@ std::string CursesTerminal::captured(const std::function<void()>& output) {
     return bytes;
 }
 
-std::optional<Key> CursesTerminal::nextKey(std::string_view /*validKeys*/) {
+std::optional<Key> CursesTerminal::nextKey(std::string_view /*validKeys*/) { return keyWithin(-1); }
+
+std::optional<Key> CursesTerminal::keyWithin(int milliseconds) {
+    const Deadline deadline(milliseconds);
     if (session_ == nullptr) {
         beginScreen();
     }
@@ -255,7 +259,11 @@ std::optional<Key> CursesTerminal::nextKey(std::string_view /*validKeys*/) {
         if (inputEnded_) {
             return std::nullopt;  // the terminal hung up and every key before it was read
         }
-        if (waitForInput(STDIN_FILENO, -1) == InputWait::ended) {
+        const int left = deadline.left();
+        if (left == 0) {
+            return std::nullopt;
+        }
+        if (waitForInput(STDIN_FILENO, left) == InputWait::ended) {
             inputEnded_ = true;
         }
     }

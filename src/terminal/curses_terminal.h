@@ -46,6 +46,11 @@ class CursesTerminal : public KeySource, public Display {
     void present(const Screen& screen) override;
     /// The next key; nothing at the end of input or when an ending signal was noted.
     std::optional<Key> nextKey(std::string_view validKeys) override;
+    /// The next key, if one comes within milliseconds (-1: no limit, as nextKey); nothing
+    /// when the time passes, at the end of input or once an ending signal was noted.
+    std::optional<Key> keyWithin(int milliseconds);
+    /// True once the terminal has hung up.
+    bool inputEnded() const { return inputEnded_; }
 
     /// Ends full-screen mode, leaving the terminal as it was found with no key typed ahead
     /// left for the shell, and writes the last screen shown to `plain` so that it stays

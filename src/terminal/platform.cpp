@@ -41,6 +41,17 @@ KeySource& Platform::keys() {
     return *stream_;
 }
 
+std::optional<Key> Platform::keyWithin(int milliseconds) {
+    if (curses_) {
+        return curses_->keyWithin(milliseconds);
+    }
+    return stream_->keyWithin(milliseconds);
+}
+
+bool Platform::inputEnded() const {
+    return curses_ ? curses_->inputEnded() : stream_->inputEnded();
+}
+
 Display& Platform::display() {
     if (curses_) {
         return *curses_;

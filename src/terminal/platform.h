@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "console/display.h"
@@ -28,6 +29,11 @@ class Platform {
     Platform& operator=(const Platform&) = delete;
 
     KeySource& keys();
+    /// The next key from keys(), if one comes within milliseconds (-1: no limit); nothing
+    /// when the time passes, at the end of input or once an ending signal was noted.
+    std::optional<Key> keyWithin(int milliseconds);
+    /// True once the input of keys() has ended.
+    bool inputEnded() const;
     Display& display();
     /// The height for the screen model.
     int height() const;

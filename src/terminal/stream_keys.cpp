@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "terminal/deadline.h"
 #include "terminal/signals.h"
 
 namespace quorb {
@@ -45,11 +46,15 @@ void StreamKeys::close() {
     }
 }
 
-void StreamKeys::readMore() {
+void StreamKeys::readMore(int limitMilliseconds) {
+    // A sequence cut off on a terminal waits its short delay even past the limit, which is
+    // at most that much late.
     const bool escapeDelay = terminal_ && decoder_.pending();
-    switch (waitForInput(fd_, escapeDelay ? kEscapeDelayMilliseconds : -1)) {
+    switch (waitForInput(fd_, escapeDelay ? kEscapeDelayMilliseconds : limitMilliseconds)) {
         case InputWait::timedOut:
-            decoder_.expire();
+            if (escapeDelay) {
+                decoder_.expire();
+            }
             return;
         case InputWait::interrupted:
             return;  // the caller looks at the signal
@@ -67,9 +72,13 @@ void StreamKeys::readMore() {
     }
 }
 
-std::optional<Key> StreamKeys::nextKey(std::string_view /*validKeys*/) {
+std::optional<Key> StreamKeys::nextKey(std::string_view /*validKeys*/) { return keyWithin(-1); }
+
+std::optional<Key> StreamKeys::keyWithin(int milliseconds) {
+    const Deadline deadline(milliseconds);
     enterKeyMode();
-    for (;;) {
+    // Bytes already there are read even when no time is left.
+    for (bool looked = false;; looked = true) {
         if (terminatingSignal() != 0) {
             return std::nullopt;
         }
@@ -88,7 +97,11 @@ std::optional<Key> StreamKeys::nextKey(std::string_view /*validKeys*/) {
         if (decoder_.exhausted()) {
             return std::nullopt;
         }
-        readMore();
+        const int left = deadline.left();
+        if (left == 0 && looked) {
+            return std::nullopt;
+        }
+        readMore(left);
     }
 }
 

@@ -27,6 +27,11 @@ class StreamKeys : public KeySource {
     StreamKeys& operator=(const StreamKeys&) = delete;
 
     std::optional<Key> nextKey(std::string_view validKeys) override;
+    /// The next key, if one comes within milliseconds (-1: no limit, as nextKey); nothing
+    /// when the time passes, at the end of input or once an ending signal was noted.
+    std::optional<Key> keyWithin(int milliseconds);
+    /// True once the input has ended (or could not be read), every key before it read.
+    bool inputEnded() const { return decoder_.exhausted(); }
     /// Puts a terminal back in the mode it was found in; harmless when nothing was changed.
     void restore();
     /// restore(), and on a terminal that keys were read from, discards the keys typed
@@ -36,8 +41,9 @@ class StreamKeys : public KeySource {
 
   private:
     void enterKeyMode();
-    /// Waits for one more byte (or, on a terminal, for the escape delay) and decodes it.
-    void readMore();
+    /// Waits for one more byte (or, on a terminal, for the escape delay) at most
+    /// limitMilliseconds (-1: no limit), and decodes it.
+    void readMore(int limitMilliseconds);
 
     int fd_;
     bool terminal_;

@@ -140,5 +140,47 @@ TEST(StreamKeys, ClosingDiscardsWhatWasTypedAfterTheLastKeyRead) {
     EXPECT_EQ(waiting, 0);  // nothing left for the shell to run
 }
 
+TEST(StreamKeys, KeyWithinGivesUpWhenTheTimePassesAndTakesALaterKeyAfterwards) {
+    testing::Pipe pipe;
+    StreamKeys keys(pipe.fds[0]);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(keys.keyWithin(60), std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+    EXPECT_FALSE(keys.inputEnded());
+    {
+        const testing::LateByte late(pipe.fds[1], std::chrono::milliseconds(50));
+        EXPECT_EQ(keys.keyWithin(5000), Key("z"));
+    }
+    pipe.write("ab");
+    EXPECT_EQ(keys.keyWithin(0), Key("a"));  // a key already waiting needs no time
+    EXPECT_EQ(keys.nextKey(""), Key("b"));
+    pipe.closeWriter();
+    EXPECT_EQ(keys.keyWithin(5000), std::nullopt);
+    EXPECT_TRUE(keys.inputEnded());
+}
+
+TEST(StreamKeys, KeyWithinEndsAtAnEndingSignal) {
+    testing::Pipe pipe;
+    StreamKeys keys(pipe.fds[0]);
+    SignalGuard guard(false);
+    raise(SIGTERM);
+    {
+        const testing::LateByte safetyNet(pipe.fds[1]);
+        EXPECT_EQ(keys.keyWithin(10000), std::nullopt);
+    }
+    EXPECT_EQ(terminatingSignal(), SIGTERM);
+    EXPECT_FALSE(keys.inputEnded());
+    clearSignals();
+}
+
+TEST(StreamKeys, KeyWithinOnATerminalReadsAWholeSequence) {
+    testing::PseudoTerminal terminal;
+    StreamKeys keys(terminal.slave);
+    EXPECT_EQ(keys.keyWithin(30), std::nullopt);
+    terminal.type("\x1b[A+");
+    EXPECT_EQ(keys.keyWithin(5000), scanKey(72));
+    EXPECT_EQ(keys.keyWithin(5000), Key("+"));
+}
+
 }  // namespace
 }  // namespace quorb

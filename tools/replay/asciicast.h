@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/display.h"
+#include "console/screen.h"
+
+namespace quorb {
+
+/// The bytes that turn a terminal of the screen's size showing `shown` (nothing: a terminal
+/// in any state) into one showing `screen`, its cursor included: plain ANSI cursor moves,
+/// erases and text, only the rows that changed. Bytes that are not printable ASCII are sent
+/// as '?'.
+std::string screenBytes(const Screen* shown, const Screen& screen);
+
+/// Text as a JSON string, quotes included: '"' and '\' escaped, control bytes and DEL as
+/// \u00XX, bytes above 127 (no UTF-8 of ours) as '?'.
+std::string jsonString(std::string_view text);
+
+/// One thing written to the terminal, so many milliseconds after the start.
+struct CastEvent {
+    std::uint32_t milliseconds = 0;
+    std::string bytes;
+    bool operator==(const CastEvent& other) const = default;
+};
+
+/// What the first line of an asciicast says.
+struct CastHeader {
+    int width = Screen::kWidth;
+    int height = Screen::kDefaultHeight;
+    std::int64_t timestamp = 0;  ///< seconds since 1970, UTC
+    std::string title;
+};
+
+/// An asciicast (version 2) file: the header line, then one [time, "o", bytes] line per
+/// event, times in seconds with three decimals.
+std::string asciicastText(const CastHeader& header, const std::vector<CastEvent>& events);
+
+/// The seconds since 1970 of a UTC time written as 2026-12-24T04:24:51Z; nothing for anything
+/// else.
+std::optional<std::int64_t> utcSeconds(std::string_view text);
+
+/// A display that films the game: the text before the first clear-screen goes out as it is
+/// printed with "\r\n" line ends, then each presented screen is one event, all at the time
+/// set last.
+class CastDisplay : public Display {
+  public:
+    /// Milliseconds since the start for what is shown from now on.
+    void setTime(std::uint32_t milliseconds) { milliseconds_ = milliseconds; }
+
+    void writePlain(std::string_view text) override;
+    void beginScreen() override;
+    void present(const Screen& screen) override;
+
+    const std::vector<CastEvent>& events() const { return events_; }
+
+  private:
+    std::uint32_t milliseconds_ = 0;
+    std::vector<CastEvent> events_;
+    bool plainLast_ = false;  // the last event holds plain text, which more may join
+    bool begun_ = false;
+    std::optional<Screen> shown_;
+};
+
+}  // namespace quorb

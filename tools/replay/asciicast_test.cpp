@@ -1,0 +1,227 @@
+#include "asciicast.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/quit.h"
+#include "game/startup.h"
+#include "selection/command_line.h"
+#include "state/game.h"
+
+namespace quorb {
+namespace {
+
+// Just enough of a terminal to follow what screenBytes sends: cursor placement, the two
+// erases, and text with the wait at the last column that real terminals have.
+class MiniTerminal {
+  public:
+    explicit MiniTerminal(int height)
+        : height_(height), rows_(static_cast<std::size_t>(height), std::string(80, ' ')) {}
+
+    void feed(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\x1b') {
+                ASSERT_GE(bytes[i], ' ') << "a control byte in the text";
+                if (column_ > 80) {
+                    column_ = 1;
+                    row_ = std::min(row_ + 1, height_);  // no test screen scrolls
+                }
+                rows_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
+                    bytes[i];
+                ++column_;
+                continue;
+            }
+            ASSERT_EQ(bytes.at(i + 1), '[');
+            const std::size_t end = bytes.find_first_of("HJK", i + 2);
+            ASSERT_NE(end, std::string_view::npos);
+            const std::string arguments(bytes.substr(i + 2, end - i - 2));
+            switch (bytes[end]) {
+                case 'H': {
+                    const std::size_t semicolon = arguments.find(';');
+                    row_ = arguments.empty() ? 1 : std::stoi(arguments.substr(0, semicolon));
+                    column_ = arguments.empty() ? 1 : std::stoi(arguments.substr(semicolon + 1));
+                    break;
+                }
+                case 'J':
+                    ASSERT_EQ(arguments, "2");
+                    std::fill(rows_.begin(), rows_.end(), std::string(80, ' '));
+                    break;
+                default:
+                    ASSERT_EQ(arguments, "");
+                    ASSERT_LE(column_, 80) << "an erase at the last column takes its cell";
+                    rows_[static_cast<std::size_t>(row_ - 1)].replace(
+                        static_cast<std::size_t>(column_ - 1),
+                        static_cast<std::size_t>(81 - column_),
+                        static_cast<std::size_t>(81 - column_), ' ');
+                    break;
+            }
+            i = end;
+        }
+    }
+    bool shows(const Screen& screen) const {
+        for (int r = 1; r <= screen.height(); ++r) {
+            if (rows_[static_cast<std::size_t>(r - 1)] != screen.row(r)) {
+                return false;
+            }
+        }
+        return row_ == screen.cursorRow() && column_ == screen.cursorColumn();
+    }
+
+  private:
+    int height_;
+    int row_ = 1;
+    int column_ = 1;
+    std::vector<std::string> rows_;
+};
+
+TEST(ScreenBytes, DrawsAFreshScreenAndThenOnlyTheRowsThatChanged) {
+    Screen screen(5);
+    screen.write("Hello");
+    screen.moveTo(3, 2);
+    screen.write("x");
+    EXPECT_EQ(screenBytes(nullptr, screen), "\x1b[H\x1b[2J\x1b[1;1HHello\x1b[3;1H x\x1b[3;3H");
+    Screen next = screen;
+    next.moveTo(3, 1);
+    next.write("yy");
+    next.moveTo(5, 1);
+    EXPECT_EQ(screenBytes(&screen, next), "\x1b[3;1Hyy\x1b[K\x1b[5;1H");
+    EXPECT_EQ(screenBytes(&next, next), "\x1b[5;1H");  // nothing changed: the cursor alone
+    Screen cleared(5);
+    EXPECT_EQ(screenBytes(&next, cleared), "\x1b[1;1H\x1b[K\x1b[3;1H\x1b[K\x1b[1;1H");
+    // Another height is another terminal: drawn afresh.
+    EXPECT_EQ(screenBytes(&next, Screen(6)), "\x1b[H\x1b[2J\x1b[1;1H");
+}
+
+TEST(ScreenBytes, AFullRowIsNotErasedAndOddBytesAreSentAsQuestionMarks) {
+    Screen before(4);
+    Screen screen(4);
+    screen.write(std::string(80, '='));
+    screen.write("a\x1b\x7f\xc3");
+    screen.moveTo(4, 80);
+    const std::string bytes = screenBytes(&before, screen);
+    EXPECT_EQ(bytes, "\x1b[1;1H" + std::string(80, '=') + "\x1b[2;1Ha???\x1b[K\x1b[4;80H");
+    MiniTerminal terminal(4);
+    terminal.feed(bytes);
+    Screen shown(4);  // what reached the terminal
+    shown.write(std::string(80, '=') + "a???");
+    shown.moveTo(4, 80);
+    EXPECT_TRUE(terminal.shows(shown));
+}
+
+// Keeps every screen presented, as the display below it gets them.
+class KeptScreens : public Display {
+  public:
+    explicit KeptScreens(Display& inner) : inner_(inner) {}
+    void writePlain(std::string_view text) override { inner_.writePlain(text); }
+    void beginScreen() override { inner_.beginScreen(); }
+    void present(const Screen& screen) override {
+        screens.push_back(screen);
+        inner_.present(screen);
+    }
+    std::vector<Screen> screens;
+
+  private:
+    Display& inner_;
+};
+
+// Answers every wait with the first key offered, the 'n' of a yes/no question excepted, and
+// with a space where any key goes; enough keys for a whole game.
+class FirstOffered : public KeySource {
+  public:
+    std::optional<Key> nextKey(std::string_view validKeys) override {
+        if (++count_ > 4000) {
+            return std::nullopt;
+        }
+        if (validKeys.empty()) {
+            return Key(" ");
+        }
+        return Key(1, validKeys.find('n') != std::string_view::npos ? 'n' : validKeys.front());
+    }
+
+  private:
+    int count_ = 0;
+};
+
+TEST(CastDisplay, EachEventBringsTheTerminalToTheScreenPresented) {
+    for (const int height : {25, 40}) {
+        CastDisplay cast;
+        KeptScreens kept(cast);
+        FirstOffered keys;
+        Console console(keys, height, &kept);
+        Game game(console);
+        seedGenerator(game, 280);
+        try {
+            runGame(game, splitCommandLine(""));
+        } catch (const QuitProgram&) {
+            // the keys ran out: the screens so far are enough
+        }
+        console.present();
+        ASSERT_GT(kept.screens.size(), 20U);
+        ASSERT_EQ(cast.events().size(), kept.screens.size());
+        MiniTerminal terminal(height);
+        for (std::size_t i = 0; i < kept.screens.size(); ++i) {
+            terminal.feed(cast.events()[i].bytes);
+            ASSERT_TRUE(terminal.shows(kept.screens[i]))
+                << "screen " << i << " at height " << height;
+        }
+    }
+}
+
+TEST(CastDisplay, PlainTextGoesOutWithCarriageReturnsAtTheTimeSet) {
+    CastDisplay cast;
+    cast.setTime(0);
+    cast.writePlain("Usage: quorb");
+    cast.writePlain("\n");
+    cast.writePlain("two\n");
+    cast.setTime(1500);
+    cast.writePlain("later\x01\n");
+    Screen screen(4);
+    cast.present(screen);  // before the first clear-screen: nothing to show
+    cast.beginScreen();
+    cast.writePlain("not plain any more");
+    cast.setTime(2000);
+    screen.write("A");
+    cast.present(screen);
+    cast.present(screen);
+    EXPECT_EQ(cast.events(), (std::vector<CastEvent>{{0, "Usage: quorb\r\ntwo\r\n"},
+                                                     {1500, "later?\r\n"},
+                                                     {2000, "\x1b[H\x1b[2J\x1b[1;1HA\x1b[1;2H"},
+                                                     {2000, "\x1b[1;2H"}}));
+}
+
+TEST(JsonString, EscapesQuotesBackslashesAndEveryControlByte) {
+    EXPECT_EQ(jsonString(""), "\"\"");
+    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(jsonString("\x1b[H\r\n\t"), "\"\\u001b[H\\u000d\\u000a\\u0009\"");
+    EXPECT_EQ(jsonString(std::string_view("\0\x1f\x7f", 3)), "\"\\u0000\\u001f\\u007f\"");
+    EXPECT_EQ(jsonString("caf\xc3\xa9 /"), "\"caf?? /\"");
+}
+
+TEST(AsciicastText, WritesTheHeaderLineAndOneLinePerEvent) {
+    const CastHeader header{80, 40, 1798086291, "quorb: \"Ra\", died"};
+    EXPECT_EQ(asciicastText(header, {{0, "a\r\n"}, {1005, "\x1b[H"}, {123456, "b"}}),
+              "{\"version\": 2, \"width\": 80, \"height\": 40, \"timestamp\": 1798086291, "
+              "\"title\": \"quorb: \\\"Ra\\\", died\"}\n"
+              "[0.000, \"o\", \"a\\u000d\\u000a\"]\n"
+              "[1.005, \"o\", \"\\u001b[H\"]\n"
+              "[123.456, \"o\", \"b\"]\n");
+}
+
+TEST(UtcSeconds, ReadsTheRecordingsStartAndNothingElse) {
+    EXPECT_EQ(utcSeconds("1970-01-01T00:00:00Z"), 0);
+    EXPECT_EQ(utcSeconds("2026-12-24T04:24:51Z"), 1798086291);
+    EXPECT_EQ(utcSeconds("2024-02-29T23:59:59Z"), 1709251199);
+    for (const char* bad :
+         {"", "2026-12-24 04:24:51Z", "2026-12-24T04:24:51", "2026-13-01T00:00:00Z",
+          "2026-02-30T00:00:00Z", "2026-12-24T24:00:00Z", "1969-12-31T23:59:59Z",
+          "2026-1a-24T04:24:51Z", "+026-12-24T04:24:51Z", "2026-12-24T04:24:51Zx"}) {
+        EXPECT_EQ(utcSeconds(bad), std::nullopt) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace quorb

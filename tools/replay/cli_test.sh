@@ -1,0 +1,181 @@
+#!/bin/sh
+# quorb-replay as a user runs it: cli_test.sh PROGRAM RECORDINGS CASE VERSION GAME. Each case
+# prints what went wrong and exits 1, or exits 0. No case reads or writes the real home
+# folder.
+set -u
+replay=$1
+recordings=$(cd "$2" && pwd)
+version=$4
+quorb=$5
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-replay-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
+export QUORB_RECORD="$work/never-written"
+unset QUORB_SEED
+
+fail() {
+    echo "FAIL: $*"
+    [ -s out ] && echo "standard output: $(cat out)"
+    [ -s err ] && echo "standard error: $(cat err)"
+    exit 1
+}
+
+# expect STATUS MESSAGE: the status of the last run, and its standard error.
+expect() {
+    [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
+    [ "$(cat err)" = "$2" ] || fail "standard error is not: $2"
+}
+
+# A recording of ours with one line changed by a sed expression.
+edited() { sed "$1" "$recordings/died.quorb" >"$2"; }
+
+usage="Usage: quorb-replay [--all] FILE|N|last
+       quorb-replay --cast OUT [--all] FILE|N|last
+       quorb-replay --check FILE..."
+
+case $3 in
+recordings)
+    # Every recording kept with the tests still plays as it was played: a change to any
+    # rule of the game that they pass through shows here.
+    "$replay" --check "$recordings"/*.quorb >out 2>err; status=$?
+    cat out
+    expect 0 ""
+    [ "$(grep -c ': in step$' out)" -eq "$(ls "$recordings"/*.quorb | wc -l)" ] ||
+        fail "not one line in step for each recording"
+    [ "$(ls "$recordings"/*.quorb | wc -l)" -ge 7 ] || fail "recordings are missing"
+    ;;
+bad_files)
+    : >empty.quorb
+    head -c 300 "$recordings/died.quorb" >truncated.quorb
+    sed '$d' "$recordings/died.quorb" >no-outcome.quorb
+    edited '9s/ [0-9a-f]*$/ 12zz34/' damaged.quorb
+    printf 'quorb-recording 1\n\000\001\377\376 binary\n' >binary.quorb
+    head -c 2000 /dev/urandom >random.quorb
+    edited 's/^version .*/version 0.0.1/' other-version.quorb
+    edited 's/^quorb-recording 1$/quorb-recording 7/' other-format.quorb
+    mkdir folder.quorb
+    while IFS='|' read -r file message; do
+        "$replay" --check "$file" >out 2>err; status=$?
+        expect 1 "quorb-replay: $message"
+        [ ! -s out ] || fail "$file: wrote to standard output"
+    done <<TABLE
+empty.quorb|empty.quorb: empty
+truncated.quorb|truncated.quorb: truncated: its last line is cut short
+no-outcome.quorb|no-outcome.quorb: truncated: it has no outcome line
+damaged.quorb|damaged.quorb: line 9: not a key line
+binary.quorb|binary.quorb: line 2: the version is missing
+random.quorb|random.quorb: not a quorb recording
+other-version.quorb|other-version.quorb: recorded by quorb 0.0.1, which this quorb-replay $version cannot play again
+other-format.quorb|other-format.quorb: a recording in format 7, which this quorb cannot read (it reads format 1)
+folder.quorb|cannot read folder.quorb: Is a directory
+missing.quorb|cannot read missing.quorb: No such file or directory
+TABLE
+    # One bad file among good ones: refused before any is played, nothing on standard output.
+    "$replay" --check "$recordings/died.quorb" missing.quorb "$recordings/quit.quorb" \
+        empty.quorb >out 2>err; status=$?
+    expect 1 "$(printf 'quorb-replay: cannot read missing.quorb: No such file or directory\nquorb-replay: empty.quorb: empty')"
+    [ ! -s out ] || fail "wrote to standard output"
+    # Playing one is refused the same way, before the terminal is touched.
+    "$replay" truncated.quorb >out 2>err </dev/null; status=$?
+    expect 1 "quorb-replay: truncated.quorb: truncated: its last line is cut short"
+    "$replay" --cast out.cast folder.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: cannot read folder.quorb: Is a directory"
+    [ ! -e out.cast ] || fail "--cast wrote a cast of nothing"
+    ;;
+out_of_step)
+    # The second key answers the first question with no in place of yes: the game goes
+    # elsewhere, which the check of a later key wait shows.
+    edited '0,/^key [0-9]* 79 /s/^\(key [0-9]*\) 79 /\1 6e /' key.quorb
+    edited '12s/ [0-9a-f]*$/ 00000000/' check.quorb
+    edited 's/^outcome died score=215 /outcome died score=216 /' outcome.quorb
+    edited 's/^version .*/version 0.0.1/;12s/ [0-9a-f]*$/ 00000000/' old.quorb
+    "$replay" --check key.quorb check.quorb outcome.quorb "$recordings/died.quorb" >out 2>err
+    status=$?
+    expect 1 ""
+    [ "$(cat out)" = "key.quorb: out of step at key 4 of 47: the game stood elsewhere when it read key 4
+check.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7
+outcome.quorb: out of step at the end: it ended died, score 215, tithe 21, 177 turns, level 4, not died, score 216, tithe 21, 177 turns, level 4
+$recordings/died.quorb: in step" ] || fail "--check printed otherwise"
+    # Played (here to a pipe, six +s making it 64 times as fast), it says the same once it
+    # is over, another version named.
+    printf '++++++' | "$replay" check.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: check.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7"
+    grep -q 'Argh! Your chosen one just died!' out || fail "the replay did not play to its end"
+    printf '++++++' | "$replay" old.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: old.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7 (recorded by quorb 0.0.1, replayed by $version)"
+    "$replay" --cast out.cast key.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: key.quorb: out of step at key 4 of 47: the game stood elsewhere when it read key 4 (the cast shows it so)"
+    [ -s out.cast ] || fail "the cast of a replay out of step was not written"
+    ;;
+plain)
+    # To a pipe the replay plays as the game writes to a pipe: a form feed before each
+    # screen that changed, the last one the game's end. It records nothing, scores nothing.
+    "$replay" "$recordings/left.quorb" </dev/null >out 2>err; status=$?
+    expect 0 ""
+    [ "$(grep -c "$(printf '\f')" out)" -gt 20 ] || fail "too few screens"
+    # The game itself, given the recording's seed and keys, writes the same screens.
+    python3 -c 'import sys
+for line in open(sys.argv[1]):
+    if line.startswith("key "):
+        sys.stdout.buffer.write(bytes.fromhex(line.split()[2]))' "$recordings/left.quorb" >keys
+    env -u QUORB_RECORD QUORB_SEED=2 "$quorb" <keys >game.out 2>err || fail "the game failed"
+    cmp -s out game.out || fail "the replay's screens differ from the game's: $(diff out game.out | head)"
+    [ ! -e "$QUORB_RECORD" ] && [ ! -e "$XDG_STATE_HOME" ] && [ ! -e "$XDG_DATA_HOME" ] ||
+        fail "the replay recorded or scored: $(find "$work" -newer "$recordings" -print)"
+    ;;
+cast_files)
+    "$replay" --cast "$work/sub/none/x.cast" "$recordings/died.quorb" >out 2>err; status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status for a cast into a missing folder"
+    grep -q "^quorb-replay: cannot write $work/sub/none/x.cast: " err || fail "no message"
+    echo old >kept.cast
+    chmod a-w .
+    "$replay" --cast kept.cast "$recordings/died.quorb" >out 2>err; status=$?
+    chmod u+w .
+    if [ "$(id -u)" != 0 ]; then  # root writes where it likes
+        [ "$status" -eq 1 ] || fail "exit status $status for a cast into a read-only folder"
+        [ "$(cat kept.cast)" = old ] || fail "the old cast was not kept"
+    fi
+    "$replay" --cast kept.cast "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    head -1 kept.cast | grep -q '^{"version": 2, "width": 80, "height": 25, ' ||
+        fail "not an asciicast: $(head -1 kept.cast)"
+    [ ! -s out ] || fail "wrote to standard output"
+    ;;
+bad_arguments)
+    while IFS='|' read -r arguments message; do
+        # shellcheck disable=SC2086
+        "$replay" $arguments >out 2>err; status=$?
+        expect 2 "quorb-replay: $message
+$usage"
+        [ ! -s out ] || fail "$arguments: wrote to standard output"
+    done <<'TABLE'
+|which game? Give a recording, a rank N or last
+a b|one game at a time: unexpected b
+0|a rank counts from 1 (a file of that name is ./0)
+--all last|--all goes with a rank N
+--check|--check needs at least one file
+--cast|--cast needs a file to write
+--speed 2 a|unknown option --speed
+-x a|unknown option -x
+TABLE
+    ;;
+help)
+    "$replay" -h >out 2>err; status=$?
+    expect 0 ""
+    [ "$(head -3 out)" = "$usage" ] || fail "-h does not begin with the usage"
+    for key in 'space       pause or resume' '+ -         double or halve the speed' \
+        '.           one key on, while paused' 'q           quit'; do
+        grep -qF "  $key" out || fail "-h does not list: $key"
+    done
+    "$replay" --version >out 2>err; status=$?
+    expect 0 ""
+    [ "$(cat out)" = "quorb-replay $version" ] || fail "--version printed: $(cat out)"
+    "$replay" --help >/dev/full 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: No space left on device"
+    ;;
+*)
+    fail "no case $3"
+    ;;
+esac
+exit 0

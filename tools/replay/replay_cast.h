@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "record/recording.h"
+#include "record/replay.h"
+
+namespace quorb {
+
+/// The title of a replay's cast: the god and how the game ended.
+std::string castTitle(const ReplayResult& result);
+
+/// A recording's replay as an asciicast.
+struct Cast {
+    std::string text;     ///< the whole asciicast file
+    ReplayResult result;  ///< how the replay went
+};
+
+/// Replays the recording onto an asciicast of its screen height: each screen at the time
+/// of the key it follows (gaps cut to kLongestGap), dated from the recording's start.
+Cast castRecording(const Recording& recording);
+
+}  // namespace quorb

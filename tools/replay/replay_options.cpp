@@ -1,0 +1,187 @@
+#include "replay_options.h"
+
+#include <getopt.h>
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+namespace quorb {
+
+namespace {
+
+enum Code : int {
+    kHelp = 'h',
+    kVersion = 256,
+    kAll,
+    kCheck,
+    kCast,
+};
+
+// ":" tells a missing value from an unknown option. Options may follow the game; after
+// "--" every word is a game or a file.
+constexpr const char* kShortOptions = ":h";
+
+// clang-format off
+constexpr std::array<option, 6> kLongOptions = {{
+    {"help",    no_argument,       nullptr, kHelp},
+    {"version", no_argument,       nullptr, kVersion},
+    {"all",     no_argument,       nullptr, kAll},
+    {"check",   no_argument,       nullptr, kCheck},
+    {"cast",    required_argument, nullptr, kCast},
+    {nullptr,   0,                 nullptr, 0},
+}};
+// clang-format on
+
+std::string longName(int code) {
+    for (const option& candidate : kLongOptions) {
+        if (candidate.name != nullptr && candidate.val == code) {
+            return "--" + std::string(candidate.name);
+        }
+    }
+    return "";
+}
+
+std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
+    if (word == "last") {
+        return GameChoice{GameChoice::Kind::last, {}, 0};
+    }
+    if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
+        std::size_t rank = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), rank);
+        if (error != std::errc{} || rank == 0) {
+            return "a rank counts from 1 (a file of that name is ./" + word + ")";
+        }
+        return GameChoice{GameChoice::Kind::rank, {}, rank};
+    }
+    if (word.empty()) {
+        return std::string("an empty file name");
+    }
+    return GameChoice{GameChoice::Kind::file, word, 0};
+}
+
+}  // namespace
+
+std::variant<ReplayOptions, std::string> parseReplayOptions(
+    const std::vector<std::string_view>& args) {
+    // getopt_long wants writable strings, the program's name first and a null pointer last.
+    std::vector<std::string> words{"quorb-replay"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    // optind = 0 makes glibc start afresh whatever an earlier call left; the messages are ours.
+    optind = 0;
+    opterr = 0;
+    ReplayOptions options;
+    bool cast = false;
+    for (;;) {
+        const auto at = static_cast<std::size_t>(std::max(optind, 1));
+        const int code =
+            getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), nullptr);
+        if (code == -1) {
+            break;
+        }
+        const std::string& typed = words[std::min(at, words.size() - 1)];
+        switch (code) {
+            case kHelp:
+                options.help = true;
+                break;
+            case kVersion:
+                options.version = true;
+                break;
+            case kAll:
+                options.all = true;
+                break;
+            case kCheck:
+                options.mode = ReplayOptions::Mode::check;
+                break;
+            case kCast:
+                cast = true;
+                options.castFile = optarg;
+                break;
+            case ':':
+                return std::string("--cast needs a file to write");
+            default:
+                return typed.starts_with("--") && optopt != 0 ? longName(optopt) + " takes no value"
+                                                              : "unknown option " + typed;
+        }
+    }
+    // getopt_long has moved the options in front of the other words.
+    std::vector<std::string> rest(argv.begin() + std::max(optind, 1), argv.end() - 1);
+    if (options.help || options.version) {
+        return options;
+    }
+    if (cast && options.mode == ReplayOptions::Mode::check) {
+        return std::string("--check and --cast cannot be given together");
+    }
+    if (options.mode == ReplayOptions::Mode::check) {
+        if (options.all) {
+            return std::string("--check takes files, not ranks: --all has no use with it");
+        }
+        if (rest.empty()) {
+            return std::string("--check needs at least one file");
+        }
+        options.files = std::move(rest);
+        return options;
+    }
+    if (cast) {
+        if (options.castFile.empty()) {
+            return std::string("--cast needs a file to write");
+        }
+        options.mode = ReplayOptions::Mode::cast;
+    }
+    if (rest.empty()) {
+        return std::string("which game? Give a recording, a rank N or last");
+    }
+    if (rest.size() > 1) {
+        return "one game at a time: unexpected " + rest[1];
+    }
+    auto choice = gameChoice(rest.front());
+    if (auto* problem = std::get_if<std::string>(&choice)) {
+        return *problem;
+    }
+    options.game = std::get<GameChoice>(std::move(choice));
+    if (options.all && options.game.kind != GameChoice::Kind::rank) {
+        return std::string("--all goes with a rank N");
+    }
+    return options;
+}
+
+std::string replayUsageLines() {
+    return "Usage: quorb-replay [--all] FILE|N|last\n"
+           "       quorb-replay --cast OUT [--all] FILE|N|last\n"
+           "       quorb-replay --check FILE...\n";
+}
+
+std::string replayHelp() {
+    return replayUsageLines() +
+           "\n"
+           "Plays a recorded game of quorb again with the game's own code, and says whether\n"
+           "it came to the recorded end.\n"
+           "\n"
+           "  FILE        a recording (one named only by digits or \"last\": ./NAME)\n"
+           "  N           the recording of rank N in quorb-scores\n"
+           "  --all N     the recording of rank N in quorb-scores --all\n"
+           "  last        the newest recording of the games folder\n"
+           "  --cast OUT  write the replay to OUT as an asciicast for asciinema, and play\n"
+           "              nothing\n"
+           "  --check     replay each FILE with no terminal, as fast as it goes, and say\n"
+           "              whether it stays in step\n"
+           "  --help      show this text\n"
+           "  --version   show the version\n"
+           "\n"
+           "Waits longer than 2 seconds between keys are cut to 2. While it plays:\n"
+           "\n"
+           "  space       pause or resume\n"
+           "  + -         double or halve the speed\n"
+           "  .           one key on, while paused\n"
+           "  q           quit\n";
+}
+
+}  // namespace quorb

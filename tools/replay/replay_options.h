@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quorb {
+
+/// Which recorded game to play: a file, a rank of the score table, or the newest recording.
+struct GameChoice {
+    enum class Kind { file, rank, last };
+    Kind kind = Kind::file;
+    std::string file;      ///< for Kind::file
+    std::size_t rank = 0;  ///< for Kind::rank, from 1
+    bool operator==(const GameChoice& other) const = default;
+};
+
+/// What quorb-replay was asked to do.
+struct ReplayOptions {
+    enum class Mode { play, check, cast };
+    Mode mode = Mode::play;
+    bool help = false;
+    bool version = false;
+    /// --all: a rank counts every game of the table, the seeded and debug ones too.
+    bool all = false;
+    std::string castFile;            ///< where --cast writes
+    GameChoice game;                 ///< for play and cast
+    std::vector<std::string> files;  ///< for --check
+    bool operator==(const ReplayOptions& other) const = default;
+};
+
+/// The options of a command line (without the program's name), or one line on what is
+/// wrong with it. A word of digits is a rank and "last" the newest recording; a file of such
+/// a name is given as ./NAME. --check takes only files.
+std::variant<ReplayOptions, std::string> parseReplayOptions(
+    const std::vector<std::string_view>& args);
+
+/// The lines that show how the program is called, for a bad command line.
+std::string replayUsageLines();
+/// The help: how it is called, what each option does, and the keys while it plays.
+std::string replayHelp();
+
+}  // namespace quorb

@@ -1,0 +1,97 @@
+#include "replay_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quorb {
+namespace {
+
+ReplayOptions parsed(const std::vector<std::string_view>& args) {
+    auto result = parseReplayOptions(args);
+    if (const auto* problem = std::get_if<std::string>(&result)) {
+        ADD_FAILURE() << "refused: " << *problem;
+        return {};
+    }
+    return std::get<ReplayOptions>(result);
+}
+
+using Kind = GameChoice::Kind;
+using Mode = ReplayOptions::Mode;
+
+TEST(ReplayOptions, TellsFilesRanksAndTheNewestApart) {
+    struct Case {
+        std::vector<std::string_view> args;
+        ReplayOptions options;
+    };
+    const Case cases[] = {
+        {{"game.quorb"}, {Mode::play, false, false, false, "", {Kind::file, "game.quorb", 0}, {}}},
+        {{"3"}, {Mode::play, false, false, false, "", {Kind::rank, "", 3}, {}}},
+        {{"007"}, {Mode::play, false, false, false, "", {Kind::rank, "", 7}, {}}},
+        {{"./3"}, {Mode::play, false, false, false, "", {Kind::file, "./3", 0}, {}}},
+        {{"last"}, {Mode::play, false, false, false, "", {Kind::last, "", 0}, {}}},
+        {{"--all", "2"}, {Mode::play, false, false, true, "", {Kind::rank, "", 2}, {}}},
+        {{"2", "--all"}, {Mode::play, false, false, true, "", {Kind::rank, "", 2}, {}}},
+        {{"--", "--all"}, {Mode::play, false, false, false, "", {Kind::file, "--all", 0}, {}}},
+        {{"--cast", "out.cast", "last"},
+         {Mode::cast, false, false, false, "out.cast", {Kind::last, "", 0}, {}}},
+        {{"--cast=o", "--all", "1"},
+         {Mode::cast, false, false, true, "o", {Kind::rank, "", 1}, {}}},
+        {{"--check", "a", "b", "3"}, {Mode::check, false, false, false, "", {}, {"a", "b", "3"}}},
+        {{"-h"}, {Mode::play, true, false, false, "", {}, {}}},
+        {{"--help", "a", "b"}, {Mode::play, true, false, false, "", {}, {}}},
+        {{"--version"}, {Mode::play, false, true, false, "", {}, {}}},
+    };
+    for (const Case& c : cases) {
+        const ReplayOptions options = parsed(c.args);
+        EXPECT_EQ(options, c.options) << c.args.front();
+    }
+}
+
+TEST(ReplayOptions, RefusesBadCommandLinesWithOneLine) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{}, "which game? Give a recording, a rank N or last"},
+        {{"a", "b"}, "one game at a time: unexpected b"},
+        {{"0"}, "a rank counts from 1 (a file of that name is ./0)"},
+        {{"99999999999999999999999"},
+         "a rank counts from 1 (a file of that name is ./99999999999999999999999)"},
+        {{""}, "an empty file name"},
+        {{"--all", "last"}, "--all goes with a rank N"},
+        {{"--all", "game.quorb"}, "--all goes with a rank N"},
+        {{"--check"}, "--check needs at least one file"},
+        {{"--check", "--all", "a"}, "--check takes files, not ranks: --all has no use with it"},
+        {{"--check", "--cast", "o", "a"}, "--check and --cast cannot be given together"},
+        {{"--cast"}, "--cast needs a file to write"},
+        {{"--cast="}, "--cast needs a file to write"},
+        {{"--cast", "o"}, "which game? Give a recording, a rank N or last"},
+        {{"-x", "a"}, "unknown option -x"},
+        {{"--fast", "a"}, "unknown option --fast"},
+        {{"--all=1", "a"}, "--all takes no value"},
+        {{"--check=a"}, "--check takes no value"},
+    };
+    for (const Case& c : cases) {
+        auto result = parseReplayOptions(c.args);
+        const auto* problem = std::get_if<std::string>(&result);
+        ASSERT_NE(problem, nullptr) << (c.args.empty() ? "(none)" : c.args.front());
+        EXPECT_EQ(*problem, c.problem);
+    }
+}
+
+TEST(ReplayOptions, TheHelpNamesEveryKeyOfThePlayback) {
+    const std::string help = replayHelp();
+    for (const char* line :
+         {"  space       pause or resume\n", "  + -         double or halve the speed\n",
+          "  .           one key on, while paused\n", "  q           quit\n"}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(help.rfind(replayUsageLines(), 0), 0U);
+}
+
+}  // namespace
+}  // namespace quorb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "record/places.h"
+#include "record/recording.h"
+#include "record/replay.h"
+#include "replay_options.h"
+
+namespace quorb {
+
+/// The file of the chosen game: the file itself, the recording of rank N of the score table
+/// (among every game with `all`), a name in the games folder or a path when it holds a '/',
+/// or the newest recording of the games folder. Throws RecordError, its what() one line for
+/// the player.
+std::filesystem::path recordingPath(const GameChoice& choice, bool all, const Places& places);
+
+/// The recording in file, whole and, unless another version is allowed, made by this
+/// version of the game; otherwise one line naming the file and what is wrong with it.
+std::variant<Recording, std::string> loadRecording(const std::filesystem::path& file,
+                                                   std::string_view version,
+                                                   bool otherVersion = false);
+
+/// "in step", "out of step at key 12 of 340: WHY", or "out of step at the end: WHY"; for a
+/// recording of a version other than `version`, with a note of both.
+std::string stepText(const ReplayResult& result, const Recording& recording,
+                     std::string_view version);
+
+}  // namespace quorb

@@ -1,0 +1,133 @@
+#include "replay_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "record/files.h"
+#include "record/scores.h"
+#include "replay_cast.h"
+#include "support/recorded_game.h"
+#include "support/temporary_folder.h"
+
+namespace quorb {
+namespace {
+
+using testing::TemporaryFolder;
+
+ScoreEntry scored(std::int32_t tithe, std::string recording, bool seeded = false) {
+    ScoreEntry entry;
+    entry.version = "0.1.0";
+    entry.ended = "2026-12-24T04:24:51Z";
+    entry.tithe = tithe;
+    entry.score = tithe * 10;
+    entry.ending = "died";
+    entry.god = "Crom";
+    entry.seedGiven = seeded;
+    entry.recording = std::move(recording);
+    return entry;
+}
+
+// A games folder and a score table in a folder of their own.
+struct Table {
+    Table() {
+        places.games = folder / "games";
+        places.scores = folder / "scores";
+    }
+    void add(const ScoreEntry& entry) { appendScore(*places.scores, entry); }
+    std::string chosen(const GameChoice& choice, bool all = false) {
+        try {
+            return recordingPath(choice, all, places).string();
+        } catch (const RecordError& error) {
+            return std::string("refused: ") + error.what();
+        }
+    }
+    TemporaryFolder folder;
+    Places places;
+};
+
+GameChoice rank(std::size_t n) { return GameChoice{GameChoice::Kind::rank, {}, n}; }
+const GameChoice kLast{GameChoice::Kind::last, {}, 0};
+
+TEST(RecordingPath, ARankIsTheRecordingOfThatLineOfTheScores) {
+    Table table;
+    table.add(scored(5, "b.quorb"));
+    table.add(scored(9, "a.quorb"));
+    table.add(scored(50, "seeded.quorb", true));  // ranked apart, unless --all
+    table.add(scored(7, "/elsewhere/c.quorb"));
+    table.add(scored(1, ""));
+    const std::string games = table.places.games->string();
+    EXPECT_EQ(table.chosen(rank(1)), games + "/a.quorb");
+    EXPECT_EQ(table.chosen(rank(2)), "/elsewhere/c.quorb");  // a path stays a path
+    EXPECT_EQ(table.chosen(rank(3)), games + "/b.quorb");
+    EXPECT_EQ(table.chosen(rank(4)), "refused: rank 4 of quorb-scores has no recording");
+    EXPECT_EQ(table.chosen(rank(5)), "refused: quorb-scores has no rank 5: it ranks 4 games");
+    EXPECT_EQ(table.chosen(rank(1), true), games + "/seeded.quorb");
+    EXPECT_EQ(table.chosen(rank(2), true), games + "/a.quorb");
+    EXPECT_EQ(table.chosen(rank(6), true),
+              "refused: quorb-scores --all has no rank 6: it ranks 5 games");
+}
+
+TEST(RecordingPath, LastIsTheNewestRecordingOfTheGamesFolder) {
+    Table table;
+    EXPECT_EQ(table.chosen(kLast), "refused: no recordings in " + table.places.games->string());
+    EXPECT_EQ(table.chosen(rank(1)), "refused: quorb-scores has no rank 1: it ranks 0 games");
+    makeFolders(*table.places.games);
+    for (const char* name : {"20261224T042451Z-7-died.quorb", "20270101T000000Z-3-left.quorb",
+                             "20261231T235959Z-9-quit.quorb", "20280101T000000Z-1-died.txt"}) {
+        writeFileAtomically(*table.places.games / name, "x");
+    }
+    EXPECT_EQ(table.chosen(kLast),
+              (*table.places.games / "20270101T000000Z-3-left.quorb").string());
+}
+
+TEST(RecordingPath, SaysWhenNoPlaceIsKnown) {
+    const Places nowhere = placesFrom(nullptr, nullptr, nullptr);
+    EXPECT_THROW(recordingPath(kLast, false, nowhere), RecordError);
+    EXPECT_THROW(recordingPath(rank(1), false, nowhere), RecordError);
+    EXPECT_EQ(recordingPath(GameChoice{GameChoice::Kind::file, "x/y.quorb", 0}, false, nowhere),
+              "x/y.quorb");
+}
+
+TEST(ReplayCast, AGameRecordedOnATallScreenIsCastAtItsHeightAndNamesItsGod) {
+    testing::AnsweringKeys keys;
+    Recording recording = testing::recordGame(keys, 655, {}, 40);
+    const Cast cast = castRecording(recording);
+    EXPECT_TRUE(cast.result.inStep) << cast.result.why;
+    EXPECT_EQ(cast.text.substr(0, cast.text.find('\n')),
+              "{\"version\": 2, \"width\": 80, \"height\": 40, \"timestamp\": 1798086291, "
+              "\"title\": \"quorb: " +
+                  cast.result.god + ", the Amulet offered (tithe " +
+                  std::to_string(recording.outcome->tithe) + ", score " +
+                  std::to_string(recording.outcome->score) + ")\"}");
+    EXPECT_FALSE(cast.result.god.empty());
+    // recordGame reads a key every 250 ms: the last event comes at the last key's time.
+    const std::size_t lastLine = cast.text.rfind('\n', cast.text.size() - 2);
+    const std::uint32_t last = recording.keys.back().milliseconds;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "[%u.%03u, ", last / 1000, last % 1000);
+    EXPECT_EQ(cast.text.substr(lastLine + 1, std::string(expected).size()), expected);
+}
+
+TEST(StepText, SaysWhereAReplayWentOutOfStepAndWhichVersionsMet) {
+    Recording recording;
+    recording.version = "0.1.0";
+    recording.keys.resize(340);
+    ReplayResult result;
+    result.inStep = true;
+    EXPECT_EQ(stepText(result, recording, "0.1.0"), "in step");
+    result.inStep = false;
+    result.firstMismatch = 12;
+    result.why = "the game stood elsewhere when it read key 12";
+    EXPECT_EQ(stepText(result, recording, "0.1.0"),
+              "out of step at key 12 of 340: the game stood elsewhere when it read key 12");
+    result.firstMismatch.reset();
+    result.why = "it ended died, not left";
+    EXPECT_EQ(stepText(result, recording, "0.2.0"),
+              "out of step at the end: it ended died, not left (recorded by quorb 0.1.0, "
+              "replayed by 0.2.0)");
+}
+
+}  // namespace
+}  // namespace quorb
