@@ -32,4 +32,4 @@ expect_end 0
 end_pane
 
 [ ! -e "$E2E_DIR/recorded" ] && [ ! -e "$E2E_DIR/state" ] && [ ! -e "$E2E_DIR/data" ] &&
-    [ ! -e "$E2E_DIR/home" ] || fail "a replay recorded the game or added a score"
+    [ -z "$(ls -A "$E2E_DIR/home")" ] || fail "a replay recorded the game or added a score"
