@@ -1,5 +1,5 @@
-# Installs the build into a fresh prefix and checks what a user gets: both programs run from
-# there, both man pages format in section 6, and the licence is with the documentation.
+# Installs the build into a fresh prefix and checks what a user gets: the programs run from
+# there, their man pages format in section 6, and the licence is with the documentation.
 set -eu
 build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -9,7 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for program in quorb quorb-sim; do
+for program in quorb quorb-replay quorb-scores quorb-sim; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not installed in bin"
     [ -f "$prefix/share/man/man6/$program.6" ] || fail "$program.6 is not installed in man6"
 done
@@ -22,8 +22,10 @@ usage=$("$prefix/bin/quorb" -h </dev/null) || fail "quorb -h exited with $?"
 [ "$(echo "$usage" | head -1)" = "Usage: quorb -a alignment -p profession -D" ] ||
     fail "quorb -h printed: $usage"
 "$prefix/bin/quorb-sim" --help | grep -q '^Usage: quorb-sim' || fail "quorb-sim --help"
+"$prefix/bin/quorb-replay" -h | grep -q '^Usage: quorb-replay' || fail "quorb-replay -h"
+"$prefix/bin/quorb-scores" -h | grep -q '^Usage: quorb-scores' || fail "quorb-scores -h"
 
-for page in quorb quorb-sim; do
+for page in quorb quorb-replay quorb-scores quorb-sim; do
     formatted=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/$page.6" 2>"$prefix/warnings") ||
         fail "man could not format $page.6"
     [ ! -s "$prefix/warnings" ] || fail "man warned about $page.6: $(cat "$prefix/warnings")"

@@ -29,6 +29,8 @@ cat >"$work/expected" <<'EOF'
 drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/games/
 -rwxr-xr-x root/root ./usr/games/quorb
+-rwxr-xr-x root/root ./usr/games/quorb-replay
+-rwxr-xr-x root/root ./usr/games/quorb-scores
 -rwxr-xr-x root/root ./usr/games/quorb-sim
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
@@ -40,6 +42,8 @@ drwxr-xr-x root/root ./usr/share/lintian/overrides/
 -rw-r--r-- root/root ./usr/share/lintian/overrides/quorb
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
+-rw-r--r-- root/root ./usr/share/man/man6/quorb-replay.6.gz
+-rw-r--r-- root/root ./usr/share/man/man6/quorb-scores.6.gz
 -rw-r--r-- root/root ./usr/share/man/man6/quorb-sim.6.gz
 -rw-r--r-- root/root ./usr/share/man/man6/quorb.6.gz
 EOF
@@ -85,7 +89,7 @@ dpkg-deb -x "$deb" "$work/root"
 games="$work/root/usr/games"
 zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1 | grep -q "^quorb ($version) " ||
     fail "the changelog's latest entry is not $version: $(zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1)"
-for page in quorb quorb-sim; do
+for page in quorb quorb-replay quorb-scores quorb-sim; do
     formatted=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/$page.6.gz" 2>"$work/warnings") ||
         fail "man could not format the packaged $page.6.gz"
     [ ! -s "$work/warnings" ] || fail "man warned about the packaged $page.6.gz: $(cat "$work/warnings")"
