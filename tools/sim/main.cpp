@@ -315,10 +315,13 @@ int runProgram(int argc, char** argv) {
     std::FILE* out = plan.reportToStderr ? stderr : stdout;
     std::string text;
     if (stoppedBy != 0) {
+        const std::uint64_t played = result.tallies.games();
+        const auto nextSeed = static_cast<std::uint32_t>(options.seed + played);  // mod 2^32
         const std::string note =
-            "Stopped by " + signalName(stoppedBy) + " after " +
-            std::to_string(result.tallies.games()) + " of " + std::to_string(options.games) +
-            " games: the figures are those of " + seedRangesText(result.run.seeds) + ".\n";
+            "Stopped by " + signalName(stoppedBy) + " after " + std::to_string(played) + " of " +
+            std::to_string(options.games) + " games: the figures are those of seeds " +
+            seedRangesText(result.run.seeds) + "; --seed " + std::to_string(nextSeed) +
+            " --games " + std::to_string(options.games - played) + " plays the rest.\n";
         if (options.json) {
             std::fputs(("quorb-sim: " + note).c_str(), stderr);
         } else {
