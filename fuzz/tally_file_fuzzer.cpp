@@ -58,8 +58,12 @@ bool readAndUse(std::string_view text) {
     const SavedRun& back = std::get<SavedRun>(reloaded);
     require(saveTallies(back.run, back.tallies) == again);
 
+    // Another version's file is refused; as this version's, it merges.
+    SavedRun own = std::get<SavedRun>(std::move(loaded));
+    require(ShardMerger().add("fuzzed.tally", own).has_value() == (own.version != versionNumber()));
+    own.version = std::string(versionNumber());
     ShardMerger merger;
-    require(!merger.add("fuzzed.tally", std::get<SavedRun>(std::move(loaded))).has_value());
+    require(!merger.add("fuzzed.tally", std::move(own)).has_value());
     const SavedRun merged = merger.finish();
     // The best games read are those a run keeps: as many as it can, ranked, and each policy's
     // first with its highest tithe.

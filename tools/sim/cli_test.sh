@@ -19,7 +19,7 @@ expect() {
 case $2 in
 bad_option)
     "$sim" --games ten >out 2>err; status=$?
-    expect 2 "$(printf "quorb-sim: --games needs a whole number from 1\nTry 'quorb-sim --help'.")"
+    expect 2 "$(printf "quorb-sim: --games needs a whole number from 1 to 4294967296 (one game per seed)\nTry 'quorb-sim --help'.")"
     [ ! -s out ] || fail "wrote to standard output"
     ;;
 version)
@@ -79,9 +79,21 @@ refused_files)
     expect 1 "quorb-sim: cannot merge b.tally with a.tally: it was run with answers help, not patient"
     "$sim" --games 100 --seed 50 --save c.tally >/dev/null 2>err || fail "c"
     "$sim" --merge a.tally c.tally >out 2>err; status=$?
-    expect 1 "quorb-sim: cannot merge c.tally with a.tally: their seeds overlap (50-149 and 1-100)"
+    expect 1 "quorb-sim: cannot merge c.tally with a.tally: their seeds overlap (50-149 in c.tally, 1-100 in a.tally)"
     "$sim" --merge missing.tally >out 2>err; status=$?
     expect 1 "quorb-sim: missing.tally cannot be read: No such file or directory"
+    # More games than there are seeds, refused before a game is played.
+    "$sim" --games 4294967297 >out 2>err; status=$?
+    expect 2 "$(printf "quorb-sim: --games needs a whole number from 1 to 4294967296 (one game per seed)\nTry 'quorb-sim --help'.")"
+    # Line ends of another system, or a blank line after the last, are the same file.
+    sed 's/$/\r/' a.tally >crlf.tally
+    { cat a.tally; echo; } >blank.tally
+    "$sim" --merge a.tally >plain.txt 2>err || fail "a alone"
+    for name in crlf.tally blank.tally; do
+        "$sim" --merge "$name" >out 2>err; status=$?
+        expect 0 ""
+        cmp -s plain.txt out || fail "$name reads as another file"
+    done
     ;;
 record_best)
     # The same files for any number of threads, and from merged shards of the same seeds.
@@ -108,7 +120,7 @@ record_best_refused)
     # An unusable folder is refused before a game is played: this run would take days.
     : >file
     for folder in missing file; do
-        timeout 60 "$sim" --games 1000000000000 --record-best 5 $folder >out 2>err; status=$?
+        timeout 60 "$sim" --games 4294967296 --record-best 5 $folder >out 2>err; status=$?
         [ "$folder" = file ] && why="Not a directory" || why="No such file or directory"
         expect 1 "quorb-sim: cannot write recordings in $folder: $why"
         [ ! -s out ] || fail "printed a report"

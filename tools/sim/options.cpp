@@ -143,9 +143,12 @@ std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_
             (code == kCsv ? options.csv : options.save) = std::string(text);
             return std::nullopt;
         case kGames: {
-            const auto games = wholeNumber<std::uint64_t>(text, 1, 1'000'000'000'000ULL);
+            // Each game has a seed of its own: more would play seeds again and count their
+            // games twice in the intervals.
+            const auto games = wholeNumber<std::uint64_t>(text, 1, kSeedCount);
             if (!games) {
-                return OptionError{"--games needs a whole number from 1"};
+                return OptionError{"--games needs a whole number from 1 to " +
+                                   std::to_string(kSeedCount) + " (one game per seed)"};
             }
             options.games = *games;
             return std::nullopt;

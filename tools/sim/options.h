@@ -12,6 +12,9 @@
 
 namespace quorb {
 
+/// How many seeds there are, and so the most games a run can play.
+inline constexpr std::uint64_t kSeedCount = std::uint64_t{1} << 32;
+
 /// One stretch of seeds: first, first + 1, ... (modulo 2^32), one game each.
 struct SeedRange {
     std::uint32_t first = 1;

@@ -81,11 +81,17 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
     EXPECT_EQ(run.settings.role, 'k');
 }
 
+constexpr const char* kGamesRange =
+    "--games needs a whole number from 1 to 4294967296 (one game per seed)";
+
 TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
     const std::pair<std::vector<std::string_view>, std::string> cases[] = {
-        {{"--games", "0"}, "--games needs a whole number from 1"},
-        {{"--games", "ten"}, "--games needs a whole number from 1"},
-        {{"--games", "-5"}, "--games needs a whole number from 1"},
+        {{"--games", "0"}, kGamesRange},
+        {{"--games", "ten"}, kGamesRange},
+        {{"--games", "-5"}, kGamesRange},
+        // More games than seeds would play seeds again.
+        {{"--games", "4294967297"}, kGamesRange},
+        {{"--games", "1000000000001"}, kGamesRange},
         {{"--games"}, "--games needs a value"},
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--seed", "1x"}, "--seed needs a whole number from 0 to 4294967295"},
@@ -176,7 +182,7 @@ TEST(SimOptions, TakesTheGnuFormsToo) {
     }
 
     const std::pair<std::vector<std::string_view>, std::string> refused[] = {
-        {{"--games="}, "--games needs a whole number from 1"},
+        {{"--games="}, kGamesRange},
         {{"--csv="}, "--csv needs a file name"},
         {{"--json=yes"}, "--json takes no value"},
         {{"--s", "1"}, "unknown option --s"},

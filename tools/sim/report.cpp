@@ -60,18 +60,59 @@ std::string chosen(char letter) {
     return letter == '\0' ? std::string("picked per game") : std::string(1, letter);
 }
 
+constexpr std::size_t kReportWidth = 80;
+constexpr std::size_t kSeedLines = 4;  // a merge of many shards lists its first ranges only
+
+// "  seeds 1-1000, 5001-6000", wrapped to the report's width; past kSeedLines lines, how many
+// more ranges there are.
+std::string seedLines(const std::vector<SeedRange>& seeds) {
+    const std::string indent = "  seeds ";
+    const std::string more = " and 4294967296 more ranges";  // the longest the last line takes
+    std::string text;
+    std::string line = indent;
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const bool last = i + 1 == seeds.size();
+        const std::string item = seedRangesText({seeds[i]}) + (last ? "" : ",");
+        const bool fresh = line.size() == indent.size();
+        const std::size_t room = kReportWidth - (lines == kSeedLines && !last ? more.size() : 0);
+        if (!fresh && line.size() + 1 + item.size() > room) {
+            if (lines == kSeedLines) {
+                line.pop_back();  // the comma before the words
+                line += format(" and %zu more ranges", seeds.size() - i);
+                break;
+            }
+            text += line + "\n";
+            line = std::string(indent.size(), ' ');
+            ++lines;
+        }
+        line += (line.size() == indent.size() ? "" : " ") + item;
+    }
+    return text + line + "\n";
+}
+
 std::string header(const RunDescription& run, const RunTallies& tallies) {
     const auto games = static_cast<unsigned long long>(tallies.games());
-    const std::string answers = policyNames(run.policies, ", ");
-    std::string text;
-    if (run.seeds.size() == 1 && run.seeds.front().games < (std::uint64_t{1} << 32)) {
-        text = format("quorb-sim: %llu games from seed %u, answers %s\n", games,
-                      run.seeds.front().first, answers.c_str());
+    const std::string answers = "answers " + policyNames(run.policies, ", ");
+    const char* plural = games == 1 ? "" : "s";
+    std::string first;
+    std::string seeds;
+    if (run.seeds.size() == 1 && run.seeds.front().games >= kSeedCount) {
+        first = format("quorb-sim: %llu game%s from all %llu seeds", games, plural,
+                       static_cast<unsigned long long>(kSeedCount));
+    } else if (run.seeds.size() == 1) {
+        first =
+            format("quorb-sim: %llu game%s from seed %u", games, plural, run.seeds.front().first);
     } else {
-        text = format("quorb-sim: %llu games from %zu seed ranges, answers %s\n", games,
-                      run.seeds.size(), answers.c_str());
-        text += "  seeds " + seedRangesText(run.seeds) + "\n";
+        first =
+            format("quorb-sim: %llu game%s from %zu seed ranges", games, plural, run.seeds.size());
+        seeds = seedLines(run.seeds);
     }
+    // Many policies take a line of their own, so that the line fits.
+    std::string text = first.size() + 2 + answers.size() <= kReportWidth
+                           ? first + ", " + answers + "\n"
+                           : first + "\n  " + answers + "\n";
+    text += seeds;
     text += "  profession " + chosen(run.settings.role) + ", alignment " +
             chosen(run.settings.alignment) + ", debug " + (run.settings.debug ? "on" : "off") +
             "\n";
@@ -236,11 +277,15 @@ std::string seedRangesText(const std::vector<SeedRange>& seeds) {
     std::string text;
     for (const SeedRange& range : seeds) {
         text += text.empty() ? "" : ", ";
-        if (range.games >= (std::uint64_t{1} << 32)) {
-            text += "all seeds";
+        const std::uint64_t last = std::uint64_t{range.first} + range.games - 1;
+        if (range.games >= kSeedCount) {
+            text += format("all %llu seeds", static_cast<unsigned long long>(kSeedCount));
+        } else if (last >= kSeedCount) {
+            // Past 2^32 - 1 the seeds go on from 0.
+            text += format("%u-4294967295 and 0-%llu", range.first,
+                           static_cast<unsigned long long>(last - kSeedCount));
         } else {
-            const auto last = static_cast<std::uint32_t>(range.first + range.games - 1);
-            text += format("%u-%u", range.first, last);
+            text += format("%u-%llu", range.first, static_cast<unsigned long long>(last));
         }
     }
     return text;

@@ -27,6 +27,83 @@ RunTallies run(const GameSettings& settings, std::uint64_t games, std::uint32_t 
     return statistics;
 }
 
+// Every line of a report within the 80 columns the man page promises.
+void expectFits(const std::string& report, const std::string& what) {
+    std::size_t start = 0;
+    while (start < report.size()) {
+        const std::size_t end = std::min(report.find('\n', start), report.size());
+        EXPECT_LE(end - start, 80U) << what << ": " << report.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
+    // The longest words each part of the report can have: every policy, both tables, games
+    // counted in ten digits, seeds that wrap, ranges by the thousand.
+    const std::vector<std::vector<std::string_view>> optionSets = {
+        {"--games", "1"},
+        {"--answer", "all"},
+        {"--games", "4294967296", "--answer", "all", "--by", "profession,alignment", "-D"},
+        {"--games", "4294967296", "--answer", "random"},
+        {"--answer", "help,ignore", "--by", "profession", "-pk", "-an"},
+        {"--games", "4000000000", "--seed", "4294967295", "--answer", "smite,random,patient",
+         "--by", "alignment"},
+    };
+    for (const auto& words : optionSets) {
+        std::string typed;
+        for (const std::string_view word : words) {
+            typed += std::string(word) + " ";
+        }
+        const auto parsed = parseSimOptions(words);
+        ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed)) << typed;
+        const SimOptions& options = std::get<SimOptions>(parsed);
+        RunRequest request;
+        request.settings = options.settings;
+        request.policies = options.policies;
+        request.cells = options.byProfession || options.byAlignment;
+        request.games = std::min<std::uint64_t>(options.games, 200);
+        request.firstSeed = options.seed;
+        request.threads = 4;
+        std::atomic<std::uint64_t> done{0};
+        RunTallies tallies = runGames(request, done);
+        // Doubled up to as many games as the options ask: counts of as many digits.
+        while (tallies.games() * 2 <= options.games) {
+            const RunTallies copy = tallies;
+            tallies.merge(copy);
+        }
+        expectFits(formatReport(options.description(), tallies), typed);
+        // A merge of shards far apart lists their ranges.
+        RunDescription merged = options.description();
+        merged.seeds.clear();
+        for (std::uint32_t i = 0; i < 1000; ++i) {
+            merged.seeds.push_back({4294967000U + i * 1000, i == 0 ? 999 : 1});
+        }
+        const std::string report = formatReport(merged, tallies);
+        expectFits(report, typed + "(merged)");
+        EXPECT_NE(report.find(" and 0-702,"), std::string::npos) << report.substr(0, 400);
+        EXPECT_NE(report.find(" more ranges\n"), std::string::npos) << report.substr(0, 400);
+    }
+}
+
+TEST(QuorbSim, TheHeaderSaysTheSeedsAsPeopleReadThem) {
+    SimOptions options;
+    RunDescription run = options.description();
+    std::atomic<std::uint64_t> done{0};
+    const RunTallies tallies = runGames(options.settings, 1, 1, 1, done);
+    const auto header = [&] {
+        const std::string report = formatReport(run, tallies);
+        return report.substr(0, report.find("\n  profession"));
+    };
+    run.seeds = {{1, 1}};
+    EXPECT_EQ(header(), "quorb-sim: 1 game from seed 1, answers patient");
+    run.seeds = {{5, std::uint64_t{1} << 32}};
+    EXPECT_EQ(header(), "quorb-sim: 1 game from all 4294967296 seeds, answers patient");
+    run.seeds = {{4294967000U, 1000}, {800, 2}};
+    EXPECT_EQ(header(),
+              "quorb-sim: 1 game from 2 seed ranges, answers patient\n"
+              "  seeds 4294967000-4294967295 and 0-703, 800-801");
+}
+
 TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {
     for (const AnswerPolicy policy : {AnswerPolicy::patient, AnswerPolicy::random}) {
         SimOptions options;

@@ -23,6 +23,15 @@ void Moments::merge(const Moments& other) {
     squares_ += other.squares_;
 }
 
+bool Moments::fitsWith(const Moments& other) const {
+    std::uint64_t count = 0;
+    WideInt sum = 0;
+    WideInt squares = 0;
+    return !__builtin_add_overflow(count_, other.count_, &count) &&
+           !__builtin_add_overflow(sum_, other.sum_, &sum) &&
+           !__builtin_add_overflow(squares_, other.squares_, &squares);
+}
+
 double Moments::mean() const {
     return count_ == 0 ? 0.0 : static_cast<double>(wide(sum_) / static_cast<long double>(count_));
 }
@@ -101,6 +110,12 @@ void ValueHistogram::merge(const ValueHistogram& other) {
     moments_.merge(other.moments_);
 }
 
+// No bucket holds more values than the count, so a count that fits keeps them all within
+// theirs.
+bool ValueHistogram::fitsWith(const ValueHistogram& other) const {
+    return moments_.fitsWith(other.moments_);
+}
+
 std::int32_t ValueHistogram::percentile(double fraction) const {
     if (count() == 0) {
         return 0;
@@ -153,7 +168,10 @@ bool ValueHistogram::restoreTotals(const Moments& moments, std::int32_t maximum)
     std::uint64_t total = 0;
     std::size_t top = 0;
     for (std::size_t i = 0; i < buckets_.size(); ++i) {
-        total += buckets_[i];
+        // Counts that wrap past 2^64 could otherwise add up to the count.
+        if (__builtin_add_overflow(total, buckets_[i], &total)) {
+            return false;
+        }
         top = buckets_[i] != 0 ? i : top;
     }
     if (total != moments.count() || (total > 0 && bucketOf(maximum) != top) ||
@@ -204,6 +222,15 @@ void addGame(Tally& tally, const Fields& fields, const GameResult& result,
 }
 
 template <typename Tally, typename Fields>
+bool tallyFits(const Tally& tally, const Fields& fields, const Tally& other) {
+    bool fits = true;
+    forEachField(fields, [&](const auto& field) {
+        fits = fits && (tally.*field.member).fitsWith(other.*field.member);
+    });
+    return fits;
+}
+
+template <typename Tally, typename Fields>
 void mergeTally(Tally& tally, const Fields& fields, const Tally& other) {
     forEachField(fields,
                  [&](const auto& field) { (tally.*field.member).merge(other.*field.member); });
@@ -214,6 +241,16 @@ void EndingCounts::merge(const EndingCounts& other) {
     for (std::size_t i = 0; i < games_.size(); ++i) {
         games_[i] += other.games_[i];
     }
+}
+
+bool EndingCounts::fitsWith(const EndingCounts& other) const {
+    for (std::size_t i = 0; i < games_.size(); ++i) {
+        std::uint64_t games = 0;
+        if (__builtin_add_overflow(games_[i], other.games_[i], &games)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::uint64_t EndingCounts::count() const {
@@ -266,6 +303,10 @@ void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, resu
 
 void CellTally::merge(const CellTally& other) { mergeTally(*this, kCellFields, other); }
 
+bool CellTally::fitsWith(const CellTally& other) const {
+    return tallyFits(*this, kCellFields, other);
+}
+
 PolicyTally::PolicyTally(bool withCells) {
     if (withCells) {
         cells.resize(std::size_t{kRoles} * kAlignments);
@@ -290,6 +331,18 @@ void PolicyTally::merge(const PolicyTally& other) {
     }
 }
 
+bool PolicyTally::fitsWith(const PolicyTally& other) const {
+    if (!tallyFits(*this, kPolicyFields, other)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
+        if (!cells[i].fitsWith(other.cells[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 RunTallies::RunTallies(std::size_t policyCount, bool withCells) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, policyCount); ++i) {
         policies.emplace_back(withCells);
@@ -300,6 +353,15 @@ void RunTallies::add(std::span<const GameResult> seedResults) {
     for (std::size_t i = 0; i < policies.size() && i < seedResults.size(); ++i) {
         policies[i].add(seedResults[i], seedResults.front());
     }
+}
+
+bool RunTallies::fitsWith(const RunTallies& other) const {
+    for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
+        if (!policies[i].fitsWith(other.policies[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void RunTallies::merge(const RunTallies& other) {

@@ -26,6 +26,8 @@ class Moments {
         squares_ += static_cast<WideInt>(value) * value;
     }
     void merge(const Moments& other);
+    /// Whether merge(other) keeps the count and both sums within their types.
+    bool fitsWith(const Moments& other) const;
 
     std::uint64_t count() const { return count_; }
     WideInt sum() const { return sum_; }
@@ -66,6 +68,8 @@ class ValueHistogram {
     }
     /// Both must have the same exactBits.
     void merge(const ValueHistogram& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const ValueHistogram& other) const;
 
     std::uint64_t count() const { return moments_.count(); }
     const Moments& moments() const { return moments_; }
@@ -165,6 +169,8 @@ class EndingCounts {
   public:
     void add(Ending ending) { ++games_[index(ending)]; }
     void merge(const EndingCounts& other);
+    /// Whether merge(other) keeps every count within its type.
+    bool fitsWith(const EndingCounts& other) const;
     std::uint64_t operator[](Ending ending) const { return games_[index(ending)]; }
     /// The games of every ending.
     std::uint64_t count() const;
@@ -262,6 +268,8 @@ struct CellTally {
     CellTally();
     void add(const GameResult& result);
     void merge(const CellTally& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const CellTally& other) const;
     std::uint64_t games() const { return scores.count(); }
 
     EndingCounts endings;
@@ -297,6 +305,8 @@ struct PolicyTally {
     void add(const GameResult& result, const GameResult& first);
     /// Both must have cells or neither.
     void merge(const PolicyTally& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const PolicyTally& other) const;
     std::uint64_t games() const { return scores.count(); }
 
     /// The cell of a profession row 1..13 and an alignment 1..3.
@@ -343,6 +353,8 @@ struct RunTallies {
     void add(std::span<const GameResult> seedResults);
     /// Both must have the same policies and cells.
     void merge(const RunTallies& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const RunTallies& other) const;
     std::uint64_t games() const { return policies.front().games(); }
 
     std::vector<PolicyTally> policies;

@@ -3,9 +3,11 @@
 // Saved tallies: written in tally_save.cpp, read in tally_load.cpp, merged in tally_merge.cpp,
 // with what the first two share in tally_format.h.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -33,7 +35,8 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view text);
 class ShardMerger {
   public:
     /// Adds a file's run; a one-line reason, naming the files, when it cannot be merged with
-    /// those before it (other options, another version, overlapping seeds).
+    /// those before it (other options, overlapping seeds, sums past 128 bits) or was saved by
+    /// another version than this one, whose games may differ.
     std::optional<std::string> add(const std::string& name, SavedRun saved);
     /// All the runs added, as one run over all their seeds. At least one must have been added.
     SavedRun finish();
@@ -41,11 +44,17 @@ class ShardMerger {
   private:
     std::optional<SavedRun> merged_;
     std::string firstName_;
-    std::vector<std::pair<SeedRange, std::string>> owners_;  ///< each range and its file
+    /// Each range and the file it came from, by their first seeds.
+    std::vector<std::pair<SeedRange, std::string>> owners_;
 };
 
 /// Whether two stretches of seeds share a seed, modulo 2^32.
 bool seedsOverlap(const SeedRange& a, const SeedRange& b);
+
+/// Two ranges of the list (their places in it) that share a seed, if any: sorted, only
+/// neighbours need comparing, so a file of many ranges is read in O(n log n).
+std::optional<std::pair<std::size_t, std::size_t>> overlappingRanges(
+    const std::vector<SeedRange>& ranges);
 
 /// Ranges in order with touching ones joined, as one run over them would have them.
 std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges);

@@ -213,7 +213,7 @@ TEST(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
     const std::string report = formatReport(merged.run, merged.tallies);
     EXPECT_EQ(report.substr(0, report.find('\n', report.find('\n') + 1)),
               "quorb-sim: 360 games from 2 seed ranges, answers patient, random\n"
-              "  seeds 1000-1009, 4294967000-53");
+              "  seeds 1000-1009, 4294967000-4294967295 and 0-53");
     // Saved again, the merged run reads back whole.
     const SavedRun again = loaded(saveTallies(merged.run, merged.tallies));
     EXPECT_EQ(formatReport(again.run, again.tallies), report);
@@ -286,6 +286,124 @@ TEST(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
     }
 }
 
+// The number of the first line that starts with prefix, as messages count them.
+int lineOf(const std::string& text, const std::string& prefix) {
+    const std::size_t at = text.find("\n" + prefix) + 1;
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// The first line that starts with prefix, its word at (from 0) made to, with the checksum
+// made good again: a file edited by hand.
+std::string withWord(const std::string& text, const std::string& prefix, std::size_t at,
+                     const std::string& to) {
+    const std::size_t start = text.find("\n" + prefix) + 1;
+    const std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+        from = line.find(' ', from) + 1;
+    }
+    line.replace(from, line.find(' ', from) - from, to);
+    return resummed(text.substr(0, start) + line + text.substr(end));
+}
+
+TEST(TallyFile, FiguresThatNoRunCanMakeAreRefusedThoughTheChecksumMatches) {
+    const std::string& text = shards().a;  // 350 games, two policies, the --by cells
+    const auto at = [&](const std::string& prefix, const std::string& what) {
+        return "is damaged: line " + std::to_string(lineOf(text, prefix)) + ": " + what;
+    };
+    // The first policy's 100th best game given the lowest tithe, which games of it have.
+    const std::size_t bestAt = text.find("\nbest 100\n") + 1;
+    std::size_t hundredth = bestAt;
+    for (int i = 0; i < 100; ++i) {
+        hundredth = text.find('\n', hundredth) + 1;
+    }
+    const std::size_t seedAt = text.find(' ', hundredth);
+    const std::string lowestTithe = resummed(text.substr(0, hundredth) + "0" + text.substr(seedAt));
+    ASSERT_NE(text.find("\nhistogram tithes 350 "), std::string::npos);
+    ASSERT_NE(text.substr(text.find("\nhistogram tithes ")).find("\n0 "), std::string::npos)
+        << "some game has a tithe of 0";
+    const std::string wide38(38, '9');
+    const std::pair<std::string, std::string> cases[] = {
+        // "Turns -1.00" in the report.
+        {withWord(text, "histogram turns ", 3, "-350"),
+         at("histogram turns ", "the sum of turns is beyond what its games can make")},
+        {withWord(text, "histogram deepest ", 3, "1000000"),
+         at("histogram deepest ", "the sum of deepest is beyond what its games can make")},
+        {withWord(text, "histogram scores ", 4, "0"),
+         at("histogram scores ", "the sum of squares of scores is beyond what its games can make")},
+        {withWord(withWord(text, "moments answered ", 3, "700"), "moments answered ", 4, "700"),
+         at("moments answered ",
+            "the sum of squares of answered is below its sum squared over its games")},
+        {withWord(withWord(text, "moments ignored ", 3, "7"), "moments ignored ", 4, "50"),
+         at("moments ignored ", "the sum and sum of squares of ignored differ by an odd number")},
+        {withWord(text, "moments punished ", 3, "-1"),
+         at("moments punished ", "the sum of punished is beyond what its games can make")},
+        // Sums near the top of 128 bits, which merged would overflow.
+        {withWord(withWord(text, "moments sacrifice_worth ", 3, wide38), "moments sacrifice_worth ",
+                  4, wide38),
+         at("moments sacrifice_worth ",
+            "the sum of sacrifice_worth is beyond what its games can make")},
+        {withWord(withWord(text, "moments tithe_difference ", 3, "2"), "moments tithe_difference ",
+                  4, "4"),
+         at("moments tithe_difference ",
+            "the tithe_difference of the first policy, against itself, is not 0")},
+        {withWord(text, "endings ", 1, "18446744073709551615"),
+         at("endings ", "the games of endings are more than there are seeds")},
+        {withWord(text, "range ", 2, "4294967297"),
+         at("range ", "a seed range has more games than there are seeds")},
+        {lowestTithe, at("best 100", "the best games of patient disagree with its tithes")},
+        // In a cell, too.
+        {withWord(text, "moments turns ", 3, "-1"),
+         at("moments turns ", "the sum of turns is beyond what its games can make")},
+    };
+    for (const auto& [edited, message] : cases) {
+        ASSERT_NE(edited, text);
+        EXPECT_EQ(loadFault(edited), message) << edited.substr(0, 80);
+    }
+}
+
+TEST(TallyFile, LineEndsOfOtherSystemsAndABlankLineAfterTheLastAreTheSameFile) {
+    const std::string& text = shards().b;
+    std::string crlf;
+    for (const char c : text) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    for (const std::string& form : {crlf, text + "\n", crlf + "\r\n", text + "\n\n"}) {
+        const SavedRun read = loaded(form);
+        EXPECT_EQ(saveTallies(read.run, read.tallies), text);
+    }
+    EXPECT_EQ(loadFault("\r\n"), "is not a quorb-sim tally file");
+    // A carriage return elsewhere is damage.
+    EXPECT_EQ(loadFault(replaced(text, "\nversion ", "\nversion\r ")),
+              "is damaged: its checksum does not match its contents");
+}
+
+TEST(TallyFile, SumsThatWouldPass128BitsTogetherAreRefusedAndTheMergeKeptAsItWas) {
+    // No file that reads holds such sums; tallies made in memory can.
+    SavedRun a = loaded(shards().a);
+    SavedRun b = loaded(shards().b);
+    const WideInt nearTop = (WideInt{1} << 126) + 1;
+    for (SavedRun* saved : {&a, &b}) {
+        Moments& answered = saved->tallies.policies[1].answered;
+        answered = Moments::restored(answered.count(), nearTop, nearTop);
+    }
+    ShardMerger merger;
+    ASSERT_EQ(merger.add("a.tally", a), std::nullopt);
+    EXPECT_EQ(merger.add("b.tally", b),
+              "cannot merge b.tally with a.tally: their sums together would pass 128 bits");
+    const SavedRun merged = merger.finish();
+    EXPECT_EQ(merged.run.seeds, a.run.seeds);
+    EXPECT_EQ(merged.tallies.policies[1].answered.sum(), nearTop);
+
+    EXPECT_TRUE(Moments::restored(1, nearTop, 0).fitsWith(Moments::restored(1, nearTop - 3, 0)))
+        << "2^127 - 1 fits";
+    EXPECT_FALSE(Moments::restored(1, nearTop, 0).fitsWith(Moments::restored(1, nearTop - 2, 0)));
+    EXPECT_FALSE(Moments::restored(1, -nearTop, 0).fitsWith(Moments::restored(1, -nearTop, 0)));
+    EXPECT_FALSE(Moments::restored(~std::uint64_t{0}, 0, 0).fitsWith(Moments::restored(1, 0, 0)));
+}
+
 TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     const auto refusal = [&](const SavedRun& other) {
         ShardMerger merger;
@@ -311,20 +429,25 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
          "cannot merge b.tally with a.tally: it was run with --by profession, not "
          "profession,alignment"},
         {description(53, 2),
-         "cannot merge b.tally with a.tally: their seeds overlap (53-54 and 4294967000-53)"},
+         "cannot merge b.tally with a.tally: their seeds overlap (53-54 in b.tally, "
+         "4294967000-4294967295 and 0-53 in a.tally)"},
         {description(4294966000U, 1001),
-         "cannot merge b.tally with a.tally: their seeds overlap (4294966000-4294967000 and "
-         "4294967000-53)"},
+         "cannot merge b.tally with a.tally: their seeds overlap (4294966000-4294967000 in "
+         "b.tally, 4294967000-4294967295 and 0-53 in a.tally)"},
     };
     for (const auto& [run, message] : cases) {
         EXPECT_EQ(refusal(loaded(saveTallies(run, play(run)))), message);
     }
+    // Another version's file is refused alone too: saved again, it would pass for this one's.
     SavedRun later = loaded(shards().b);
     later.version = "9.9.9";
-    EXPECT_EQ(refusal(later),
-              "cannot merge b.tally with a.tally: they were saved by quorb-sim "
-              "9.9.9 and " +
-                  std::string(versionNumber()));
+    const std::string otherVersion =
+        "cannot merge b.tally: it was saved by quorb-sim 9.9.9, not "
+        "this quorb-sim " +
+        std::string(versionNumber());
+    EXPECT_EQ(refusal(later), otherVersion);
+    ShardMerger alone;
+    EXPECT_EQ(alone.add("b.tally", later), otherVersion);
 }
 
 TEST(SeedRanges, OverlapAndJoinModuloTwoToThe32) {
@@ -335,6 +458,13 @@ TEST(SeedRanges, OverlapAndJoinModuloTwoToThe32) {
     EXPECT_TRUE(seedsOverlap({7, std::uint64_t{1} << 32}, {3, 1})) << "every seed";
     EXPECT_EQ(joinSeedRanges({{20, 5}, {10, 10}, {40, 1}}),
               (std::vector{SeedRange{10, 15}, SeedRange{40, 1}}));
+    using Pair = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(overlappingRanges({{10, 5}, {100, 1}, {3, 8}}), (Pair{0, 2}));
+    EXPECT_EQ(overlappingRanges({{4294967290U, 10}, {50, 1}, {3, 1}}), (Pair{0, 2}))
+        << "across the wrap";
+    EXPECT_EQ(overlappingRanges({{7, std::uint64_t{1} << 32}, {3, 1}}), (Pair{0, 1}));
+    EXPECT_EQ(overlappingRanges({{1, 1}, {3, 1}, {2, 1}, {4294967295U, 1}}), std::nullopt);
+    EXPECT_EQ(overlappingRanges({{5, 1}, {5, 1}}), (Pair{0, 1}));
     EXPECT_EQ(joinSeedRanges({{0, 5}, {4294967290U, 6}}),
               (std::vector{SeedRange{4294967290U, 11}}));
 }

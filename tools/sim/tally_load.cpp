@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <numeric>
 #include <optional>
 
 #include "data/alignments.h"
@@ -61,23 +63,99 @@ std::optional<Moments> totalsOf(const std::vector<std::string_view>& words) {
     return Moments::restored(*count, *sum, *squares);
 }
 
-Fault read(Reader& reader, std::string_view name, Moments& moments) {
+// Where a figure's sums must lie, from the values its games can have: its count, sum and sum
+// of squares are those of some values in [lowest, highest] each.
+struct Bounds {
+    WideInt lowestSum = 0;
+    WideInt highestSum = 0;
+    WideInt lowestSquares = 0;
+    WideInt highestSquares = 0;
+};
+
+// Every figure counts something and is never below 0, but the difference of two tithes.
+Bounds boundsOf(const Figure& figure, std::uint64_t count) {
+    constexpr WideInt kTop = std::numeric_limits<std::int32_t>::max();
+    const WideInt n = count;
+    const WideInt lowest = figure.kind == FigureKind::difference ? -kTop : 0;
+    return {lowest * n, kTop * n, 0, kTop * kTop * n};
+}
+
+// The same from a histogram's buckets: each value lies in its bucket, and one is the maximum.
+Bounds boundsOf(const ValueHistogram& values) {
+    Bounds bounds;
+    const auto filled = values.filledBuckets();
+    for (const auto& bucket : filled) {
+        const bool top = &bucket == &filled.back();
+        const WideInt lowest = bucket.lowest;
+        const WideInt highest = top ? values.maximum() : bucket.highest;
+        const WideInt count = bucket.count;
+        const WideInt others = top ? count - 1 : count;
+        const WideInt oneMore = top ? WideInt{values.maximum()} : 0;
+        bounds.lowestSum += lowest * others + oneMore;
+        bounds.highestSum += highest * count;
+        bounds.lowestSquares += lowest * lowest * others + oneMore * oneMore;
+        bounds.highestSquares += highest * highest * count;
+    }
+    return bounds;
+}
+
+// What no games can give: sums outside their bounds, a sum of squares below the sum squared
+// over the count (the values' spread cannot be negative), or the two sums of different
+// parity (v * v - v is even). Counts are at most the seeds, so none of this overflows.
+Fault impossibleSums(const Reader& reader, std::string_view name, const Moments& moments,
+                     const Bounds& bounds, int line) {
+    const std::string figure(name);
+    if (moments.count() > kSeedCount) {
+        return reader.fault("the games of " + figure + " are more than there are seeds", line);
+    }
+    if (moments.sum() < bounds.lowestSum || moments.sum() > bounds.highestSum) {
+        return reader.fault("the sum of " + figure + " is beyond what its games can make", line);
+    }
+    if (moments.squares() < bounds.lowestSquares || moments.squares() > bounds.highestSquares) {
+        return reader.fault(
+            "the sum of squares of " + figure + " is beyond what its games can make", line);
+    }
+    const WideInt n = moments.count();
+    if (n * moments.squares() < moments.sum() * moments.sum()) {
+        return reader.fault(
+            "the sum of squares of " + figure + " is below its sum squared over its games", line);
+    }
+    if ((moments.squares() - moments.sum()) % 2 != 0) {
+        return reader.fault("the sum and sum of squares of " + figure + " differ by an odd number",
+                            line);
+    }
+    return std::nullopt;
+}
+
+// What a figure is read for: the first policy's differences are against itself.
+struct Place {
+    bool firstPolicy = false;
+};
+
+Fault read(Reader& reader, const Figure& figure, const Place& place, Moments& moments) {
     const auto words = reader.words();
-    if (words.size() != 5 || words[0] != "moments" || words[1] != name) {
-        return reader.fault("expected the moments of " + std::string(name));
+    const std::string name(figure.file);
+    if (words.size() != 5 || words[0] != "moments" || words[1] != figure.file) {
+        return reader.fault("expected the moments of " + name);
     }
     const auto totals = totalsOf(words);
     if (!totals) {
         return reader.fault("a number is not one");
     }
     moments = *totals;
-    return std::nullopt;
+    if (figure.kind == FigureKind::difference && place.firstPolicy &&
+        (moments.sum() != 0 || moments.squares() != 0)) {
+        return reader.fault("the " + name + " of the first policy, against itself, is not 0");
+    }
+    return impossibleSums(reader, name, moments, boundsOf(figure, moments.count()), reader.line());
 }
 
-Fault read(Reader& reader, std::string_view name, ValueHistogram& values) {
+Fault read(Reader& reader, const Figure& figure, const Place&, ValueHistogram& values) {
     const auto words = reader.words();
-    if (words.size() != 7 || words[0] != "histogram" || words[1] != name) {
-        return reader.fault("expected the histogram of " + std::string(name));
+    const std::string name(figure.file);
+    const int start = reader.line();
+    if (words.size() != 7 || words[0] != "histogram" || words[1] != figure.file) {
+        return reader.fault("expected the histogram of " + name);
     }
     const auto totals = totalsOf(words);
     const auto maximum = number<std::int32_t>(words[5]);
@@ -89,31 +167,38 @@ Fault read(Reader& reader, std::string_view name, ValueHistogram& values) {
     for (std::uint64_t i = 0; i < *filled; ++i) {
         const auto bucket = reader.words();
         if (bucket.size() != 2) {
-            return reader.fault("expected a bucket of " + std::string(name));
+            return reader.fault("expected a bucket of " + name);
         }
         const auto lowest = number<std::int32_t>(bucket[0]);
         const auto inBucket = number<std::uint64_t>(bucket[1]);
         if (!lowest || !inBucket || *inBucket == 0 || *lowest <= previous ||
             !values.restoreBucket(*lowest, *inBucket)) {
-            return reader.fault("not the next bucket of " + std::string(name));
+            return reader.fault("not the next bucket of " + name);
         }
         previous = *lowest;
     }
     if (!values.restoreTotals(*totals, *maximum)) {
-        return reader.fault("the buckets of " + std::string(name) + " disagree with its totals");
+        return reader.fault("the buckets of " + name + " disagree with its totals");
     }
-    return std::nullopt;
+    if (values.count() > 0 && *maximum < values.filledBuckets().back().lowest) {
+        return reader.fault("the maximum of " + name + " is below its highest bucket", start);
+    }
+    return impossibleSums(reader, name, values.moments(), boundsOf(values), start);
 }
 
-Fault read(Reader& reader, std::string_view name, EndingCounts& endings) {
+Fault read(Reader& reader, const Figure& figure, const Place&, EndingCounts& endings) {
     const auto words = reader.words();
-    if (words.size() != 1 + kEndings.size() || words[0] != name) {
-        return reader.fault("expected the " + std::string(name));
+    const std::string name(figure.file);
+    if (words.size() != 1 + kEndings.size() || words[0] != figure.file) {
+        return reader.fault("expected the " + name);
     }
     for (std::size_t i = 0; i < kEndings.size(); ++i) {
         const auto count = number<std::uint64_t>(words[i + 1]);
         if (!count) {
             return reader.fault("a number is not one");
+        }
+        if (*count > kSeedCount) {
+            return reader.fault("the games of " + name + " are more than there are seeds");
         }
         endings.restore(kEndings[i], *count);
     }
@@ -121,10 +206,10 @@ Fault read(Reader& reader, std::string_view name, EndingCounts& endings) {
 }
 
 template <typename Tally, typename Fields>
-Fault readTally(Reader& reader, Tally& tally, const Fields& fields) {
+Fault readTally(Reader& reader, Tally& tally, const Fields& fields, const Place& place = {}) {
     Fault fault;
     forEachField(fields, [&](const auto& field) {
-        fault = fault ? fault : read(reader, field.figure.file, tally.*field.member);
+        fault = fault ? fault : read(reader, field.figure, place, tally.*field.member);
     });
     return fault;
 }
@@ -151,15 +236,56 @@ Fault readCell(Reader& reader, CellTally& cell) {
 
 // What a file says of a run's seeds and format, which its policies are checked against.
 struct RunSeeds {
-    const std::vector<SeedRange>& ranges;
+    std::vector<SeedRange> sorted;  ///< the ranges, apart, by their first seeds
     std::uint64_t games = 0;
     bool keepsBest = true;  // false in the format before
 };
 
-bool isRunSeed(const std::vector<SeedRange>& ranges, std::uint32_t seed) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const SeedRange& range) {
-        return seedsOverlap(range, {seed, 1});
-    });
+// The ranges are apart, so only the last to start at or before the seed can hold it, or
+// failing one, the last of all, which may wrap past 2^32 - 1.
+bool isRunSeed(const std::vector<SeedRange>& sorted, std::uint32_t seed) {
+    auto after = std::upper_bound(sorted.begin(), sorted.end(), seed,
+                                  [](std::uint32_t s, const SeedRange& r) { return s < r.first; });
+    const SeedRange& candidate = after == sorted.begin() ? sorted.back() : *(after - 1);
+    return seedsOverlap(candidate, {seed, 1});
+}
+
+// The best games are the highest tithes: each bucket of the tithes above that of the last
+// best game holds best games alone, and when the best are all the games, their sums are
+// the tithes' own.
+bool bestAgreesWithTithes(const PolicyTally& tally) {
+    const auto& best = tally.best.games();
+    if (best.empty()) {
+        return true;
+    }
+    const auto buckets = tally.tithes.filledBuckets();
+    std::vector<std::uint64_t> inBucket(buckets.size(), 0);
+    WideInt sum = 0;
+    WideInt squares = 0;
+    for (const TitheSeed& game : best) {
+        const auto bucket = std::partition_point(
+            buckets.begin(), buckets.end(),
+            [&](const ValueHistogram::Bucket& b) { return b.highest < game.tithe; });
+        if (bucket == buckets.end() || bucket->lowest > game.tithe) {
+            return false;
+        }
+        ++inBucket[static_cast<std::size_t>(bucket - buckets.begin())];
+        sum += game.tithe;
+        squares += WideInt{game.tithe} * game.tithe;
+    }
+    const std::size_t last =
+        static_cast<std::size_t>(std::partition_point(buckets.begin(), buckets.end(),
+                                                      [&](const ValueHistogram::Bucket& b) {
+                                                          return b.highest < best.back().tithe;
+                                                      }) -
+                                 buckets.begin());
+    for (std::size_t i = last; i < buckets.size(); ++i) {
+        if (inBucket[i] > buckets[i].count || (i > last && inBucket[i] != buckets[i].count)) {
+            return false;
+        }
+    }
+    const Moments& tithes = tally.tithes.moments();
+    return best.size() < tithes.count() || (sum == tithes.sum() && squares == tithes.squares());
 }
 
 // A policy's best games: as many as it kept of its games, in rank order, on seeds of the
@@ -175,6 +301,7 @@ Fault readBest(Reader& reader, std::string_view name, PolicyTally& tally, const 
     if (!count || *count != std::min<std::uint64_t>(kBestKept, seeds.games)) {
         return reader.fault("expected the number of best games of " + std::string(name));
     }
+    const int start = reader.line();
     for (std::uint64_t i = 0; i < *count; ++i) {
         const auto words = reader.words();
         const auto tithe = words.size() == 2 ? number<std::int32_t>(words[0]) : std::nullopt;
@@ -183,7 +310,7 @@ Fault readBest(Reader& reader, std::string_view name, PolicyTally& tally, const 
         if (!tithe || !seed || !tally.best.restore({*tithe, *seed})) {
             return reader.fault("not the next best game of " + std::string(name));
         }
-        if (!isRunSeed(seeds.ranges, *seed)) {
+        if (!isRunSeed(seeds.sorted, *seed)) {
             return reader.fault("a best game of " + std::string(name) + " is not one of its seeds");
         }
         if (std::any_of(kept.begin(), kept.end() - 1,
@@ -195,17 +322,22 @@ Fault readBest(Reader& reader, std::string_view name, PolicyTally& tally, const 
                                 " is not its highest tithe");
         }
     }
+    if (!bestAgreesWithTithes(tally)) {
+        return reader.fault("the best games of " + std::string(name) + " disagree with its tithes",
+                            start);
+    }
     return std::nullopt;
 }
 
-Fault readPolicy(Reader& reader, AnswerPolicy policy, PolicyTally& tally, const RunSeeds& seeds) {
+Fault readPolicy(Reader& reader, AnswerPolicy policy, bool first, PolicyTally& tally,
+                 const RunSeeds& seeds) {
     const std::uint64_t games = seeds.games;
     const auto named = reader.words();
     if (named.size() != 2 || named[0] != "policy" || named[1] != policyName(policy)) {
         return reader.fault("expected the policy " + std::string(policyName(policy)));
     }
     const int start = reader.line();
-    if (Fault fault = readTally(reader, tally, kPolicyFields)) {
+    if (Fault fault = readTally(reader, tally, kPolicyFields, Place{first})) {
         return fault;
     }
     if (!countsAre(games, tally, kPolicyFields)) {
@@ -308,7 +440,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     if (!ranges || *ranges == 0) {
         return reader.fault("expected the number of seed ranges");
     }
-    std::uint64_t games = 0;
+    const int firstRange = reader.line() + 1;
     for (std::size_t i = 0; i < *ranges; ++i) {
         line = reader.words();
         const auto first =
@@ -317,19 +449,26 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
         if (!first || !count || *count == 0) {
             return reader.fault("expected a seed range: its first seed and its games");
         }
-        const SeedRange range{*first, *count};
-        for (const SeedRange& earlier : run.seeds) {
-            if (seedsOverlap(earlier, range)) {
-                return reader.fault("its seed ranges overlap");
-            }
+        if (*count > kSeedCount) {
+            return reader.fault("a seed range has more games than there are seeds");
         }
-        run.seeds.push_back(range);
-        games += *count;
+        run.seeds.push_back({*first, *count});
     }
+    if (const auto pair = overlappingRanges(run.seeds)) {
+        return reader.fault("its seed ranges overlap",
+                            firstRange + static_cast<int>(std::max(pair->first, pair->second)));
+    }
+    // Ranges apart hold at most 2^32 games in all, so this cannot wrap.
+    const std::uint64_t games = std::accumulate(
+        run.seeds.begin(), run.seeds.end(), std::uint64_t{0},
+        [](std::uint64_t sum, const SeedRange& range) { return sum + range.games; });
     saved.tallies = RunTallies(run.policies.size(), run.byAny());
-    const RunSeeds seeds{run.seeds, games, keepsBest};
+    RunSeeds seeds{run.seeds, games, keepsBest};
+    std::sort(seeds.sorted.begin(), seeds.sorted.end(),
+              [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < run.policies.size(); ++i) {
-        if (Fault fault = readPolicy(reader, run.policies[i], saved.tallies.policies[i], seeds)) {
+        if (Fault fault =
+                readPolicy(reader, run.policies[i], i == 0, saved.tallies.policies[i], seeds)) {
             return *fault;
         }
     }
@@ -339,9 +478,29 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     }
     return saved;
 }
+
+// A file passed through a Windows machine or an editor may have its lines end in CR LF, or
+// a blank line after the last: the same file, read as it was saved.
+std::string_view savedForm(std::string_view text, std::string& copy) {
+    if (text.find('\r') != std::string_view::npos) {
+        copy.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') {
+                copy += text[i];
+            }
+        }
+        text = copy;
+    }
+    while (text.size() >= 2 && text.ends_with("\n\n")) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 }  // namespace
 
-std::variant<SavedRun, std::string> loadTallies(std::string_view text) {
+std::variant<SavedRun, std::string> loadTallies(std::string_view original) {
+    std::string copy;
+    const std::string_view text = savedForm(original, copy);
     if (text.empty()) {
         return std::string("is empty");
     }

@@ -6,7 +6,9 @@
 namespace quorb {
 
 namespace {
-constexpr std::uint64_t kAllSeeds = std::uint64_t{1} << 32;
+constexpr std::uint64_t kAllSeeds = kSeedCount;
+
+bool byFirstSeed(const SeedRange& a, const SeedRange& b) { return a.first < b.first; }
 
 // What the two runs were asked to do differently, as "answers help, not patient".
 std::string optionDifference(const RunDescription& a, const RunDescription& b) {
@@ -39,9 +41,31 @@ bool seedsOverlap(const SeedRange& a, const SeedRange& b) {
     return fromA < a.games || fromB < b.games;
 }
 
+// Of two ranges that overlap, one starts inside the other, and so does the range that
+// starts next after it, going round past 2^32 - 1: some neighbours overlap.
+std::optional<std::pair<std::size_t, std::size_t>> overlappingRanges(
+    const std::vector<SeedRange>& ranges) {
+    std::vector<std::size_t> order(ranges.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return byFirstSeed(ranges[a], ranges[b]); });
+    if (order.size() < 2) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t a = order[i];
+        const std::size_t b = order[(i + 1) % order.size()];
+        if (seedsOverlap(ranges[a], ranges[b])) {
+            return std::pair{std::min(a, b), std::max(a, b)};
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges) {
-    std::sort(ranges.begin(), ranges.end(),
-              [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
+    std::sort(ranges.begin(), ranges.end(), byFirstSeed);
     const auto touches = [](const SeedRange& a, const SeedRange& b) {
         return a.games < kAllSeeds && static_cast<std::uint32_t>(a.first + a.games) == b.first;
     };
@@ -63,36 +87,53 @@ std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges) {
 }
 
 std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun saved) {
+    // A tally belongs to the rules that played it, and a merge is saved and reported as
+    // this version's.
+    if (saved.version != versionNumber()) {
+        return "cannot merge " + name + ": it was saved by quorb-sim " + saved.version +
+               ", not this quorb-sim " + std::string(versionNumber());
+    }
+    const auto byFirst = [](const auto& a, const auto& b) { return byFirstSeed(a.first, b.first); };
     if (!merged_) {
         firstName_ = name;
         for (const SeedRange& range : saved.run.seeds) {
             owners_.emplace_back(range, name);
         }
+        std::sort(owners_.begin(), owners_.end(), byFirst);
         merged_ = std::move(saved);
         return std::nullopt;
     }
     const std::string both = "cannot merge " + name + " with " + firstName_ + ": ";
-    if (saved.version != merged_->version) {
-        return both + "they were saved by quorb-sim " + saved.version + " and " + merged_->version;
-    }
     if (!saved.run.sameOptions(merged_->run)) {
         return both + "it was run with " + optionDifference(saved.run, merged_->run);
     }
+    // The ranges held are apart: one that shares a seed with a new range is the last to
+    // start at or before it, or the first to start after it, each going round past 2^32 - 1.
     for (const SeedRange& range : saved.run.seeds) {
-        for (const auto& [earlier, owner] : owners_) {
-            if (seedsOverlap(range, earlier)) {
-                std::string refusal = "cannot merge ";
-                refusal.append(name).append(" with ").append(owner);
-                refusal.append(": their seeds overlap (").append(seedRangesText({range}));
-                refusal.append(" and ").append(seedRangesText({earlier})).append(")");
-                return refusal;
+        const auto after = std::upper_bound(
+            owners_.begin(), owners_.end(), range,
+            [](const SeedRange& r, const auto& owner) { return r.first < owner.first.first; });
+        const auto& before = after == owners_.begin() ? owners_.back() : *(after - 1);
+        const auto& next = after == owners_.end() ? owners_.front() : *after;
+        for (const auto* owner : {&before, &next}) {
+            if (seedsOverlap(range, owner->first)) {
+                return "cannot merge " + name + " with " + owner->second +
+                       ": their seeds overlap (" + seedRangesText({range}) + " in " + name + ", " +
+                       seedRangesText({owner->first}) + " in " + owner->second + ")";
             }
         }
     }
+    if (!merged_->tallies.fitsWith(saved.tallies)) {
+        return both + "their sums together would pass 128 bits";
+    }
+    const std::size_t held = owners_.size();
     for (const SeedRange& range : saved.run.seeds) {
         owners_.emplace_back(range, name);
         merged_->run.seeds.push_back(range);
     }
+    std::sort(owners_.begin() + static_cast<std::ptrdiff_t>(held), owners_.end(), byFirst);
+    std::inplace_merge(owners_.begin(), owners_.begin() + static_cast<std::ptrdiff_t>(held),
+                       owners_.end(), byFirst);
     merged_->tallies.merge(saved.tallies);
     return std::nullopt;
 }
