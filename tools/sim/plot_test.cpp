@@ -72,13 +72,13 @@ TEST(TailShares, StartAtTheLowestValueOfAWideBucket) {
 }
 
 TEST(ThinPath, KeepsTheEndsAndDropsPointsCloserThanTheStep) {
-    const std::vector<PlotPoint> path{{0, 0}, {1, 0}, {1, 1}, {2, 1.5}, {3.2, 1.6}};
+    const std::vector<PlotPoint> path{{0, 0}, {1, 0}, {1, 1}, {2, 1.5}, {2.2, 1.6}};
     const std::vector<PlotPoint> kept = thinPath(path, 2);
     ASSERT_EQ(kept.size(), 3U);
     EXPECT_EQ(kept[0].x, 0);
     EXPECT_EQ(kept[1].x, 1) << "the first point 2 away, as |dx| + |dy|";
     EXPECT_EQ(kept[1].y, 1);
-    EXPECT_EQ(kept[2].x, 3.2) << "the last point is always kept";
+    EXPECT_EQ(kept[2].x, 2.2) << "the last point is always kept";
     EXPECT_TRUE(thinPath({}, 2).empty());
     EXPECT_EQ(thinPath(std::vector<PlotPoint>{{4, 4}}, 2).size(), 1U);
 }
