@@ -19,6 +19,15 @@ expect() {
 }
 try="Try 'quorb-sim --help'."
 # No hidden temporary file of ours may be left in a folder.
+# Waits until the run has made its temporary files, and so has its signal handlers.
+started() {
+    tries=200
+    until ls -A | grep -q "^\.$1\."; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the run never started"
+        sleep 0.05
+    done
+}
 no_leftovers() { [ -z "$(ls -A "$1" | grep '^\.')" ] || fail "left behind: $(ls -A "$1")"; }
 
 case $2 in
@@ -41,10 +50,10 @@ shared_outputs)
     [ -c /dev/null ] || fail "/dev/null is no longer a device"
     ;;
 fail_fast)
-    # A trillion games: only a check before the first game can end this at once.
-    timeout 20 "$sim" --games 1000000000000 --save /nonexistent/run.tally >out 2>err; status=$?
+    # Every seed: only a check before the first game can end this at once.
+    timeout 20 "$sim" --games 4294967296 --save /nonexistent/run.tally >out 2>err; status=$?
     expect 1 "quorb-sim: cannot write /nonexistent/run.tally: No such file or directory"
-    timeout 20 "$sim" --games 1000000000000 --csv /nonexistent/rows.csv >out 2>err; status=$?
+    timeout 20 "$sim" --games 4294967296 --csv /nonexistent/rows.csv >out 2>err; status=$?
     expect 1 "quorb-sim: cannot write /nonexistent/rows.csv: No such file or directory"
     [ ! -s out ] || fail "wrote a report"
     ;;
@@ -82,6 +91,7 @@ stopped_run)
     env --default-signal=INT "$sim" --games 100000000 --threads 4 --csv int.csv \
         --save int.tally >out 2>err &
     pid=$!
+    started int.tally
     sleep 1
     kill -TERM "$pid"
     wait "$pid"; status=$?
@@ -100,7 +110,7 @@ stopped_twice)
     env --default-signal=INT "$sim" --games 100000000 --threads 2 --save kept.tally \
         --csv kept.csv >out 2>err &
     pid=$!
-    sleep 0.5
+    started kept.csv
     # Two kinds, so that the second is not merged into the first while it is pending.
     kill -TERM "$pid"
     kill -INT "$pid"

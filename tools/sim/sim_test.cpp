@@ -76,7 +76,7 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         RunDescription merged = options.description();
         merged.seeds.clear();
         for (std::uint32_t i = 0; i < 1000; ++i) {
-            merged.seeds.push_back({4294967000U + i * 1000, i == 0 ? 999 : 1});
+            merged.seeds.push_back({4294967000U + i * 1000, i == 0 ? 999U : 1U});
         }
         const std::string report = formatReport(merged, tallies);
         expectFits(report, typed + "(merged)");
