@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "intervals.h"
 #include "report.h"
 
 namespace quorb {
@@ -30,15 +31,28 @@ std::string meanOf(const Moments& moments) {
            ", \"half_width_95\": " + real(moments.halfWidth95()) + "}";
 }
 
+// [low, high], or null where no interval holds.
+std::string pair(const std::optional<Interval>& interval) {
+    return interval ? "[" + real(interval->low) + ", " + real(interval->high) + "]" : "null";
+}
+std::string pair(const std::optional<ValueInterval>& interval) {
+    return interval
+               ? "[" + std::to_string(interval->low) + ", " + std::to_string(interval->high) + "]"
+               : "null";
+}
+
 // A policy's histograms come whole; a --by row's give only their mean and median.
 std::string histogramOf(const ValueHistogram& values, bool full) {
     std::string text = "{\"mean\": " + real(values.moments().mean()) +
                        ", \"half_width_95\": " + real(values.moments().halfWidth95()) +
-                       ", \"median\": " + std::to_string(values.percentile(0.5));
+                       ", \"interval_95\": " + pair(meanInterval95(values)) +
+                       ", \"median\": " + std::to_string(values.percentile(0.5)) +
+                       ", \"median_interval_95\": " + pair(quantileInterval95(values, 0.5));
     if (!full) {
         return text + "}";
     }
     text += ", \"p90\": " + std::to_string(values.percentile(0.9)) +
+            ", \"p90_interval_95\": " + pair(quantileInterval95(values, 0.9)) +
             ", \"max\": " + std::to_string(values.maximum()) + ", \"histogram\": [";
     bool first = true;
     for (const auto& bucket : values.filledBuckets()) {

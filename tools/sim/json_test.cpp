@@ -146,6 +146,18 @@ void expectShown(std::string shown, const Json& figure, const std::string& where
     near(shown, figure.number);
 }
 
+// One end of an interval as the report shows it ("-" where the JSON has none).
+void expectEnd(const std::string& shown, const Json& interval, std::size_t end,
+               const std::string& where) {
+    if (shown == "-" || interval.null) {
+        EXPECT_EQ(shown, "-") << where;
+        EXPECT_TRUE(interval.null) << where;
+        return;
+    }
+    ASSERT_EQ(interval.items.size(), 2U) << where;
+    expectShown(shown, interval.items[end], where);
+}
+
 // The line that starts with label, the nth time from the top.
 std::string lineOf(const std::vector<std::string>& lines, const std::string& label, int nth = 1) {
     for (const std::string& line : lines) {
@@ -186,14 +198,19 @@ void expectByTables(const std::vector<std::string>& lines, std::size_t firstHead
         expectShown(counts[6], row["punished"], where + " punished");
 
         auto means = wordsOf(lines.at(firstHeader + rows.items.size() + 3 + r));
-        ASSERT_GE(means.size(), 7U) << where;
-        means.erase(means.begin(), means.end() - 6);
+        ASSERT_GE(means.size(), 6U) << where;
+        means.erase(means.begin(), means.end() - 5);
         expectShown(means[0], row["score"]["mean"], where + " mean score");
         expectShown(means[1], row["score"]["median"], where + " median");
         expectShown(means[2], row["tithe"]["mean"], where + " mean tithe");
-        expectShown(means[3], row["tithe"]["half_width_95"], where + " +/- 95%");
-        expectShown(means[4], row["deepest_level"]["mean"], where + " deepest");
-        expectShown(means[5], row["turns"]["mean"], where + " turns");
+        expectEnd(means[3], row["tithe"]["interval_95"], 0, where + " 95% from");
+        expectEnd(means[4], row["tithe"]["interval_95"], 1, where + " 95% to");
+
+        auto others = wordsOf(lines.at(firstHeader + 2 * rows.items.size() + 5 + r));
+        ASSERT_GE(others.size(), 3U) << where;
+        others.erase(others.begin(), others.end() - 2);
+        expectShown(others[0], row["deepest_level"]["mean"], where + " deepest");
+        expectShown(others[1], row["turns"]["mean"], where + " turns");
     }
 }
 
@@ -202,7 +219,7 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
     run.policies = {AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::random;
     run.byProfession = true;
-    run.seeds = {SeedRange{7, 400}};
+    run.seeds = {SeedRange{7, 600}};  // enough games for every interval
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
     const Json policy = JsonReader(formatJson(run, tallies)).value()["policies"][0];
@@ -220,14 +237,25 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
                                       {"Tithe ", "tithe"},
                                       {"Turns ", "turns"},
                                       {"Deepest level ", "deepest_level"}}) {
-        const auto words = wordsOf(lineOf(lines, label).substr(15));
-        ASSERT_EQ(words.size(), 5U) << label;
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(label);
+        });
+        ASSERT_LE(at + 3, lines.end()) << label;
+        const auto words = wordsOf(at->substr(15));
+        ASSERT_EQ(words.size(), 4U) << label;
         const Json& figure = policy[name];
         expectShown(words[0], figure["mean"], label);
-        expectShown(words[1], figure["half_width_95"], label);
-        expectShown(words[2], figure["median"], label);
-        expectShown(words[3], figure["p90"], label);
-        expectShown(words[4], figure["max"], label);
+        expectShown(words[1], figure["median"], label);
+        expectShown(words[2], figure["p90"], label);
+        expectShown(words[3], figure["max"], label);
+        // The lines below: the ends of the mean's, the median's and the 90th's intervals.
+        for (std::size_t end = 0; end < 2; ++end) {
+            const auto ends = wordsOf((at + 1 + static_cast<long>(end))->substr(15));
+            ASSERT_EQ(ends.size(), 3U) << label;
+            expectEnd(ends[0], figure["interval_95"], end, label);
+            expectEnd(ends[1], figure["median_interval_95"], end, label);
+            expectEnd(ends[2], figure["p90_interval_95"], end, label);
+        }
     }
     const auto perGame = wordsOf(lineOf(lines, "Per game: "));
     ASSERT_EQ(perGame.size(), 11U);
@@ -246,7 +274,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
     run.policies = {AnswerPolicy::patient, AnswerPolicy::help, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::patient;
     run.byProfession = true;
-    run.seeds = {SeedRange{4294967200U, 300}};
+    run.seeds = {SeedRange{4294967200U, 600}};  // enough games for every interval
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
     const Json json = JsonReader(formatJson(run, tallies)).value();
@@ -255,6 +283,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
         const char* label;
         int nth;
         std::vector<const char*> path;  ///< within the policy's object
+        int end = -1;                   ///< which end of an interval, or -1 for a number
     };
     const Row rows[] = {
         {"Offered Amulet %", 1, {"endings", "offered", "percent"}},
@@ -264,20 +293,26 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
         {"Quit %", 1, {"endings", "quit", "percent"}},
         {"  95% interval", 3, {"endings", "quit", "interval_95"}},
         {"Score mean", 1, {"score", "mean"}},
-        {"  +/- 95%", 1, {"score", "half_width_95"}},
+        {"  95% from", 1, {"score", "interval_95"}, 0},
+        {"  95% to", 1, {"score", "interval_95"}, 1},
         {"Score median", 1, {"score", "median"}},
+        {"  95% from", 2, {"score", "median_interval_95"}, 0},
+        {"  95% to", 2, {"score", "median_interval_95"}, 1},
         {"Tithe mean", 1, {"tithe", "mean"}},
-        {"  +/- 95%", 2, {"tithe", "half_width_95"}},
+        {"  95% from", 3, {"tithe", "interval_95"}, 0},
+        {"  95% to", 3, {"tithe", "interval_95"}, 1},
         {"Deepest level", 1, {"deepest_level", "mean"}},
-        {"  +/- 95%", 3, {"deepest_level", "half_width_95"}},
+        {"  95% from", 4, {"deepest_level", "interval_95"}, 0},
+        {"  95% to", 4, {"deepest_level", "interval_95"}, 1},
         {"Turns", 1, {"turns", "mean"}},
-        {"  +/- 95%", 4, {"turns", "half_width_95"}},
+        {"  95% from", 5, {"turns", "interval_95"}, 0},
+        {"  95% to", 5, {"turns", "interval_95"}, 1},
         {"  answered", 1, {"per_game", "answered", "mean"}},
         {"  ignored", 1, {"per_game", "ignored", "mean"}},
         {"  punished", 1, {"per_game", "punished", "mean"}},
         {"  sacrifice worth", 1, {"per_game", "sacrifice_worth", "mean"}},
         {"  mean difference", 1, {"tithe_difference", "mean"}},
-        {"  +/- 95%", 5, {"tithe_difference", "half_width_95"}},
+        {"  +/- 95%", 1, {"tithe_difference", "half_width_95"}},
     };
     for (const Row& row : rows) {
         const std::string line = lineOf(lines, row.label, row.nth);
@@ -294,7 +329,12 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
             for (const char* member : row.path) {
                 figure = &(*figure)[member];
             }
-            expectShown(shown, *figure, std::string(row.label) + " of policy " + std::to_string(p));
+            const std::string where = std::string(row.label) + " of policy " + std::to_string(p);
+            if (row.end >= 0) {
+                expectEnd(shown, *figure, static_cast<std::size_t>(row.end), where);
+            } else {
+                expectShown(shown, *figure, where);
+            }
         }
     }
     std::size_t policy = 0;

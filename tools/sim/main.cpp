@@ -19,6 +19,7 @@
 #include "json.h"
 #include "options.h"
 #include "outputs.h"
+#include "plot.h"
 #include "progress.h"
 #include "record/files.h"
 #include "report.h"
@@ -120,6 +121,7 @@ std::variant<Outcome, int> mergeFiles(const SimOptions& options) {
 struct OutputFiles {
     std::optional<AtomicFile> csv;
     std::optional<AtomicFile> save;
+    std::optional<AtomicFile> plot;
 };
 
 std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files,
@@ -202,6 +204,10 @@ std::optional<std::string> openOutputs(const SimOptions& options, OutputFiles& f
         if (options.save && !plan.saveToStdout) {
             files.save.emplace(*options.save);
             stop.removeOnSecond(files.save->temporary());
+        }
+        if (options.plot) {
+            files.plot.emplace(*options.plot);
+            stop.removeOnSecond(files.plot->temporary());
         }
     } catch (const RecordError& error) {
         return error.what();
@@ -302,6 +308,24 @@ int runProgram(int argc, char** argv) {
     std::optional<std::string> saveProblem;
     if (options.save) {
         saveProblem = saveRun(options, files, result);
+    }
+    if (files.plot && !saveProblem) {
+        std::vector<PlotSeries> series;
+        for (std::size_t i = 0; i < result.tallies.policies.size(); ++i) {
+            const PolicyTally& tally = result.tallies.policies[i];
+            series.push_back(
+                {std::string(policyName(result.run.policies[i])), &tally.tithes, &tally.deepest});
+        }
+        const std::string title = "quorb-sim: " + std::to_string(result.tallies.games()) +
+                                  " games, seeds " + seedRangesText(result.run.seeds);
+        try {
+            if (!files.plot->write(plotSvg(series, title))) {
+                throw RecordError("cannot write " + *options.plot + ": " + std::strerror(errno));
+            }
+            files.plot->commit();
+        } catch (const RecordError& error) {
+            saveProblem = error.what();
+        }
     }
     if (options.recordBest > 0 && !saveProblem) {
         try {

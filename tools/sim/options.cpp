@@ -60,6 +60,7 @@ enum Code : int {
     kCsv,
     kSave,
     kRecordBest,
+    kPlot,
 };
 
 // "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
@@ -67,7 +68,7 @@ enum Code : int {
 constexpr const char* kShortOptions = "-:hDp:a:";
 
 // clang-format off
-constexpr std::array<option, 14> kLongOptions = {{
+constexpr std::array<option, 15> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"bench",   no_argument,       nullptr, kBench},
@@ -81,6 +82,7 @@ constexpr std::array<option, 14> kLongOptions = {{
     {"csv",     required_argument, nullptr, kCsv},
     {"save",    required_argument, nullptr, kSave},
     {"record-best", required_argument, nullptr, kRecordBest},
+    {"plot",    required_argument, nullptr, kPlot},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -137,10 +139,13 @@ std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_
         }
         case kCsv:
         case kSave:
+        case kPlot:
             if (text.empty()) {
                 return OptionError{longName(code) + " needs a file name"};
             }
-            (code == kCsv ? options.csv : options.save) = std::string(text);
+            (code == kCsv    ? options.csv
+             : code == kSave ? options.save
+                             : options.plot) = std::string(text);
             return std::nullopt;
         case kGames: {
             // Each game has a seed of its own: more would play seeds again and count their
@@ -186,9 +191,11 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
-    if (options.bench && (options.csv || options.save || options.json || options.recordBest > 0)) {
+    if (options.bench &&
+        (options.csv || options.save || options.plot || options.json || options.recordBest > 0)) {
         return OptionError{
-            "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"};
+            "--bench prints its timings only; it takes no --csv, --save, --plot, "
+            "--json or --record-best"};
     }
     return std::nullopt;
 }
@@ -387,6 +394,7 @@ std::string simUsage() {
            "  --csv FILE        one row per game into FILE (- for standard output)\n"
            "  --json            the report's figures and histograms as JSON\n"
            "  --save FILE       the run's exact tallies, for --merge\n"
+           "  --plot FILE.svg   a picture: the tithes per policy, and the deepest levels\n"
            "  --merge FILE...   the report of saved runs together\n"
            "  --record-best N DIR\n"
            "                    each policy's N best games (1 to 100) as recordings into\n"

@@ -76,6 +76,7 @@ struct SimOptions {
     unsigned threads = 0;             ///< 0: one per core
     std::optional<std::string> csv;   ///< "-" for standard output
     std::optional<std::string> save;  ///< where the exact tallies go
+    std::optional<std::string> plot;  ///< where the SVG picture of the run goes
     std::size_t recordBest = 0;       ///< each policy's best games to record; 0 for none
     std::string recordFolder;         ///< where they go
     bool json = false;

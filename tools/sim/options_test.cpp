@@ -114,9 +114,11 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         {{"-pk", "--merge", "a"},
          "--merge takes the options of its files; -pk cannot be given with it"},
         {{"--bench", "--csv", "x"},
-         "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"},
+         "--bench prints its timings only; it takes no --csv, --save, --plot, --json or "
+         "--record-best"},
         {{"--bench", "--record-best", "3", "best"},
-         "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"},
+         "--bench prints its timings only; it takes no --csv, --save, --plot, --json or "
+         "--record-best"},
         {{"--record-best", "0", "best"},
          "--record-best needs a number of games from 1 to 100, then a folder"},
         {{"--record-best", "101", "best"},

@@ -80,6 +80,9 @@ std::optional<std::string> sharedOutputProblem(const SimOptions& options) {
     if (options.save && !plan.saveToStdout) {
         outputs.push_back({"--save " + *options.save, ofPath(*options.save)});
     }
+    if (options.plot) {
+        outputs.push_back({"--plot " + *options.plot, ofPath(*options.plot)});
+    }
     if (auto out = ofDescriptor(STDOUT_FILENO)) {
         outputs.push_back({"standard output", *out});
     }

@@ -6,6 +6,7 @@
 
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "intervals.h"
 #include "text_format.h"
 
 namespace quorb {
@@ -54,6 +55,33 @@ std::string percentInterval(std::uint64_t part, std::uint64_t whole) {
 std::string halfWidth(const Moments& moments) {
     const double half = moments.halfWidth95();
     return std::isnan(half) ? std::string("-") : format("%.2f", half);
+}
+
+// The ends of a mean's interval, or "-" with too few games for one that holds.
+std::string meanLow(const ValueHistogram& values) {
+    const auto interval = meanInterval95(values);
+    return interval ? format("%.2f", interval->low) : std::string("-");
+}
+std::string meanHigh(const ValueHistogram& values) {
+    const auto interval = meanInterval95(values);
+    return interval ? format("%.2f", interval->high) : std::string("-");
+}
+// The ends of a quantile's interval, or "-".
+std::string quantileLow(const ValueHistogram& values, double fraction) {
+    const auto interval = quantileInterval95(values, fraction);
+    return interval ? format("%d", interval->low) : std::string("-");
+}
+std::string quantileHigh(const ValueHistogram& values, double fraction) {
+    const auto interval = quantileInterval95(values, fraction);
+    return interval ? format("%d", interval->high) : std::string("-");
+}
+
+// Said under every table with a "-" for an interval that would not hold.
+std::string intervalNote() {
+    return format(
+        "  (95%% intervals; \"-\": too few games for one that holds: a mean needs %llu,\n"
+        "  a median 6 and a 90th percentile 36)\n",
+        static_cast<unsigned long long>(kMeanIntervalGames));
 }
 
 std::string chosen(char letter) {
@@ -119,10 +147,16 @@ std::string header(const RunDescription& run, const RunTallies& tallies) {
     return text;
 }
 
-std::string summaryRow(std::string_view name, const ValueHistogram& values) {
-    return format("%-15s %10.2f %9s %10d %10d %10d\n", std::string(name).c_str(),
-                  values.moments().mean(), halfWidth(values.moments()).c_str(),
-                  values.percentile(0.5), values.percentile(0.9), values.maximum());
+// A measure's mean, median, 90th percentile and maximum, then the two ends of each one's
+// interval.
+std::string summaryRows(std::string_view name, const ValueHistogram& values) {
+    return format("%-15s %12.2f %12d %12d %12d\n", std::string(name).c_str(),
+                  values.moments().mean(), values.percentile(0.5), values.percentile(0.9),
+                  values.maximum()) +
+           format("  95%% from      %12s %12s %12s\n", meanLow(values).c_str(),
+                  quantileLow(values, 0.5).c_str(), quantileLow(values, 0.9).c_str()) +
+           format("  95%% to        %12s %12s %12s\n", meanHigh(values).c_str(),
+                  quantileHigh(values, 0.5).c_str(), quantileHigh(values, 0.9).c_str());
 }
 
 std::string deepestHistogram(const ValueHistogram& deepest) {
@@ -157,11 +191,11 @@ std::string singleReport(const PolicyTally& tally) {
                        percentInterval(count, games).c_str());
     }
 
-    text +=
-        format("\n%-15s %10s %9s %10s %10s %10s\n", "", "mean", "+/- 95%", "median", "90th", "max");
+    text += format("\n%-15s %12s %12s %12s %12s\n", "", "mean", "median", "90th", "max");
     forEachHeld<ValueHistogram>(kPolicyFields, FigureKind::measure, [&](const auto& field) {
-        text += summaryRow(field.figure.label, tally.*field.member);
+        text += summaryRows(field.figure.label, tally.*field.member);
     });
+    text += intervalNote();
 
     std::string perGame;
     forEachHeld<Moments>(kPolicyFields, FigureKind::perGame, [&](const auto& field) {
@@ -196,20 +230,28 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
             return percentInterval(t.endings[e], t.games());
         });
     }
-    const auto meanRows = [&](const char* label, auto moments) {
+    const auto meanRows = [&](const char* label, auto values) {
         text += columnRow(label, tallies, [&](const PolicyTally& t, std::size_t) {
-            return format("%.2f", moments(t).mean());
+            return format("%.2f", values(t).moments().mean());
         });
-        text += columnRow("  +/- 95%", tallies,
-                          [&](const PolicyTally& t, std::size_t) { return halfWidth(moments(t)); });
+        text += columnRow("  95% from", tallies,
+                          [&](const PolicyTally& t, std::size_t) { return meanLow(values(t)); });
+        text += columnRow("  95% to", tallies,
+                          [&](const PolicyTally& t, std::size_t) { return meanHigh(values(t)); });
     };
-    meanRows("Score mean", [](const PolicyTally& t) { return t.scores.moments(); });
+    meanRows("Score mean", [](const PolicyTally& t) -> const ValueHistogram& { return t.scores; });
     text += columnRow("Score median", tallies, [](const PolicyTally& t, std::size_t) {
         return format("%d", t.scores.percentile(0.5));
     });
-    meanRows("Tithe mean", [](const PolicyTally& t) { return t.tithes.moments(); });
-    meanRows("Deepest level", [](const PolicyTally& t) { return t.deepest.moments(); });
-    meanRows("Turns", [](const PolicyTally& t) { return t.turns.moments(); });
+    text += columnRow("  95% from", tallies,
+                      [](const PolicyTally& t, std::size_t) { return quantileLow(t.scores, 0.5); });
+    text += columnRow("  95% to", tallies, [](const PolicyTally& t, std::size_t) {
+        return quantileHigh(t.scores, 0.5);
+    });
+    meanRows("Tithe mean", [](const PolicyTally& t) -> const ValueHistogram& { return t.tithes; });
+    meanRows("Deepest level",
+             [](const PolicyTally& t) -> const ValueHistogram& { return t.deepest; });
+    meanRows("Turns", [](const PolicyTally& t) -> const ValueHistogram& { return t.turns; });
 
     text += "Per game\n";
     forEachHeld<Moments>(kPolicyFields, FigureKind::perGame, [&](const auto& field) {
@@ -227,7 +269,7 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     text += columnRow("  +/- 95%", tallies, [](const PolicyTally& t, std::size_t i) {
         return i == 0 ? std::string("-") : halfWidth(t.titheDifference);
     });
-    return text;
+    return text + intervalNote();
 }
 
 std::string byTables(const RunDescription& run, const PolicyTally& policy, AnswerPolicy name) {
@@ -261,15 +303,22 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
         });
         text += "\n";
     }
-    text += format("\n%-*s%11s%9s%11s%10s%8s%8s\n", width, "", "mean score", "median", "mean tithe",
-                   "+/- 95%", "deepest", "turns");
+    text += format("\n%-*s%11s%9s%11s%12s%12s\n", width, "", "mean score", "median", "mean tithe",
+                   "95% from", "95% to");
     for (const ByRow& row : rows) {
         const CellTally& t = row.tally;
-        text += format("%-*s%11.2f%9d%11.2f%10s%8.2f%8.2f\n", width, row.label.c_str(),
-                       t.scores.moments().mean(), t.scores.percentile(0.5), t.tithes.mean(),
-                       halfWidth(t.tithes).c_str(), t.deepest.mean(), t.turns.mean());
+        text +=
+            format("%-*s%11.2f%9d%11.2f%12s%12s\n", width, row.label.c_str(),
+                   t.scores.moments().mean(), t.scores.percentile(0.5), t.tithes.moments().mean(),
+                   meanLow(t.tithes).c_str(), meanHigh(t.tithes).c_str());
     }
-    return text;
+    text += format("\n%-*s%8s%8s\n", width, "", "deepest", "turns");
+    for (const ByRow& row : rows) {
+        const CellTally& t = row.tally;
+        text +=
+            format("%-*s%8.2f%8.2f\n", width, row.label.c_str(), t.deepest.mean(), t.turns.mean());
+    }
+    return text + intervalNote();
 }
 }  // namespace
 

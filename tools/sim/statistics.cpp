@@ -299,7 +299,7 @@ bool BestGames::restore(const TitheSeed& game) {
     return true;
 }
 
-CellTally::CellTally() : scores(kCellExactBits) {}
+CellTally::CellTally() : scores(kCellExactBits), tithes(kCellExactBits) {}
 
 void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, result, result); }
 

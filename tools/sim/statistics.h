@@ -274,7 +274,7 @@ struct CellTally {
 
     EndingCounts endings;
     ValueHistogram scores;  ///< coarser than a policy's, so 39 of them stay small
-    Moments tithes;
+    ValueHistogram tithes;  ///< as coarse, for the interval of its mean
     Moments turns;
     Moments deepest;
     Moments answered;
