@@ -135,14 +135,19 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view tex
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a named pipe with no writer is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         throw RecordError(failure("read", path, errno));
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
         ::close(fd);
-        throw RecordError(failure("read", path, EISDIR));
+        if (folder) {
+            throw RecordError(failure("read", path, EISDIR));
+        }
+        throw RecordError("cannot read " + path.string() + ": not a regular file");
     }
     std::string text;
     if (const int error = readDescriptor(fd, text); error != 0) {

@@ -80,6 +80,8 @@ TEST(RecordFiles, FoldersAreMadeUnlessAFileIsInTheWay) {
     EXPECT_THROW(makeFolders(folder / "file/games"), RecordError);
     EXPECT_THROW(readWholeFile(folder / "a"), RecordError);
     EXPECT_THROW(readWholeFile(folder / "missing"), RecordError);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(readWholeFile(folder / "pipe"), RecordError);  // refused, not waited on
 }
 
 TEST(RecordFiles, PlacesFollowXdgAndFallBackOnHome) {
