@@ -1,6 +1,10 @@
 // Measures how often the intervals of intervals.h hold the true figure. The games of a
 // quorb-sim --csv file are the population; runs of each size are drawn from it with
 // replacement, and each run's interval is checked against the population's own figure.
+// --policy and --profession keep one policy's rows (a file of --answer all mixes them) and,
+// optionally, one --by profession cell of it.
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <array>
@@ -60,7 +64,24 @@ struct Population {
     std::array<std::vector<std::int32_t>, kColumns.size()> columns;
 };
 
-std::optional<Population> readPopulation(const char* path) {
+// Which rows make the population; an empty field keeps every value of that column.
+struct RowFilter {
+    std::string policy;
+    std::string profession;
+};
+
+std::optional<std::size_t> columnOf(const std::vector<std::string_view>& header,
+                                    std::string_view name, const char* path) {
+    const auto found = std::find(header.begin(), header.end(), name);
+    if (found == header.end()) {
+        std::fprintf(stderr, "quorb-sim-coverage: %s has no %s column\n", path,
+                     std::string(name).c_str());
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+std::optional<Population> readPopulation(const char* path, const RowFilter& filter) {
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line)) {
@@ -70,19 +91,46 @@ std::optional<Population> readPopulation(const char* path) {
     const std::vector<std::string_view> header = fieldsOf(line);
     std::array<std::size_t, kColumns.size()> where{};
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        const auto found = std::find(header.begin(), header.end(), kColumns[c]);
-        if (found == header.end()) {
-            std::fprintf(stderr, "quorb-sim-coverage: %s has no %s column\n", path,
-                         std::string(kColumns[c]).c_str());
+        const std::optional<std::size_t> found = columnOf(header, kColumns[c], path);
+        if (!found) {
             return std::nullopt;
         }
-        where[c] = static_cast<std::size_t>(found - header.begin());
+        where[c] = *found;
+    }
+    const std::optional<std::size_t> policyColumn = columnOf(header, "policy", path);
+    const std::optional<std::size_t> professionColumn = filter.profession.empty()
+                                                            ? std::optional<std::size_t>(0)
+                                                            : columnOf(header, "profession", path);
+    if (!policyColumn || !professionColumn) {
+        return std::nullopt;
     }
     Population population;
+    std::string firstPolicy;
     std::uint64_t row = 1;
     while (std::getline(in, line)) {
         ++row;
         const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::string_view policy =
+            *policyColumn < fields.size() ? fields[*policyColumn] : std::string_view();
+        if (!filter.policy.empty() && policy != filter.policy) {
+            continue;
+        }
+        if (filter.policy.empty()) {
+            if (row == 2) {
+                firstPolicy = policy;
+            } else if (policy != firstPolicy) {
+                // Games of several policies are no one population: their mean is nobody's.
+                std::fprintf(stderr,
+                             "quorb-sim-coverage: %s holds games of several policies; choose "
+                             "one with --policy\n",
+                             path);
+                return std::nullopt;
+            }
+        }
+        if (!filter.profession.empty() && (*professionColumn >= fields.size() ||
+                                           fields[*professionColumn] != filter.profession)) {
+            continue;
+        }
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             std::int32_t value = 0;
             const std::string_view field = where[c] < fields.size() ? fields[where[c]] : "";
@@ -98,7 +146,8 @@ std::optional<Population> readPopulation(const char* path) {
         }
     }
     if (population.columns[0].size() < 2) {
-        std::fprintf(stderr, "quorb-sim-coverage: %s holds fewer than 2 games\n", path);
+        std::fprintf(stderr, "quorb-sim-coverage: %s holds fewer than 2 games of that choice\n",
+                     path);
         return std::nullopt;
     }
     return population;
@@ -209,25 +258,53 @@ void measure(std::string_view name, const std::vector<std::int32_t>& population,
 }  // namespace quorb
 
 int main(int argc, char** argv) {
+    const char* const usage =
+        "Usage: quorb-sim-coverage [--policy NAME] [--profession NAME] GAMES.csv [RUNS]\n";
+    quorb::RowFilter filter;
+    const std::array<option, 4> options{{{"policy", required_argument, nullptr, 'p'},
+                                         {"profession", required_argument, nullptr, 'f'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {nullptr, 0, nullptr, 0}}};
+    while (true) {
+        const int choice = getopt_long(argc, argv, "", options.data(), nullptr);
+        if (choice == -1) {
+            break;
+        }
+        if (choice == 'p') {
+            filter.policy = optarg;
+        } else if (choice == 'f') {
+            filter.profession = optarg;
+        } else if (choice == 'h') {
+            std::fputs(usage, stdout);
+            return 0;
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    const int left = argc - optind;
+    if (left != 1 && left != 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     std::uint64_t runs = quorb::kDefaultRuns;
-    if (argc == 3) {
-        const std::string_view text = argv[2];
+    if (left == 2) {
+        const std::string_view text = argv[optind + 1];
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
         if (error != std::errc() || end != text.data() + text.size() || runs == 0) {
             std::fprintf(stderr, "quorb-sim-coverage: RUNS must be a whole number above 0\n");
             return 2;
         }
     }
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "Usage: quorb-sim-coverage GAMES.csv [RUNS]\n");
-        return 2;
-    }
-    const std::optional<quorb::Population> population = quorb::readPopulation(argv[1]);
+    const char* const path = argv[optind];
+    const std::optional<quorb::Population> population = quorb::readPopulation(path, filter);
     if (!population) {
         return 1;
     }
-    std::printf("%llu runs of each size, drawn with replacement from %s\n",
-                static_cast<unsigned long long>(runs), argv[1]);
+    std::printf("%llu runs of each size, drawn with replacement from %s%s%s%s%s\n",
+                static_cast<unsigned long long>(runs), path,
+                filter.policy.empty() ? "" : ", policy ", filter.policy.c_str(),
+                filter.profession.empty() ? "" : ", profession ", filter.profession.c_str());
     for (std::size_t c = 0; c < quorb::kColumns.size(); ++c) {
         quorb::measure(quorb::kColumns[c], population->columns[c], runs, c);
     }
