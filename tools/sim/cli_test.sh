@@ -54,7 +54,7 @@ csv_rows)
     [ "$(wc -l <rows.csv)" -eq 601 ] || fail "$(wc -l <rows.csv) lines, not a header and 600 rows"
     ;;
 merge_shards)
-    options="--answer help,patient --by profession"
+    options="--answer help,patient --by profession,devotee"
     "$sim" --games 400 --seed 4294967100 $options --save whole.tally >whole.txt 2>err ||
         fail "the whole run"
     "$sim" --games 250 --seed 4294967100 $options --save a.tally >/dev/null 2>err || fail "a"

@@ -55,6 +55,9 @@ GameResult resultOf(const Game& game, std::uint32_t seed) {
     result.role = game.deity.role;
     result.alignment = game.deity.alignment;
     result.seed = seed;
+    result.devoteeRace = game.devotee.race;
+    result.devoteeRole = game.devotee.role;
+    result.devoteeGender = game.devotee.gender;
     return result;
 }
 }  // namespace

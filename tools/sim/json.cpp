@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "data/races.h"
 #include "intervals.h"
 #include "report.h"
 
@@ -119,13 +120,26 @@ std::string optional(char letter) {
     return letter == '\0' ? std::string("null") : quoted(std::string(1, letter));
 }
 
-std::string byRowsOf(const RunDescription& run, const PolicyTally& tally) {
+// The test of whether the rows differ in mean tithe; its figures are null below 2 rows tested.
+std::string heterogeneityOf(const std::vector<ByRow>& rows) {
+    const Heterogeneity test = titheHeterogeneity(rows);
+    const bool tested = test.groups >= 2;
+    return "{\"figure\": \"tithe\", \"rows_tested\": " + whole(test.groups) +
+           ", \"rows_left_out\": " + whole(test.skipped) + ", \"welch_f\": " + real(test.f) +
+           ", \"df1\": " + (tested ? real(test.df1) : "null") + ", \"df2\": " + real(test.df2) +
+           ", \"p\": " + real(test.p) + "}";
+}
+
+std::string byRowsOf(const std::vector<ByRow>& rows) {
     std::string text = "[";
     bool first = true;
-    for (const ByRow& row : byRows(run, tally)) {
+    for (const ByRow& row : rows) {
         text += first ? "\n      {" : ",\n      {";
         first = false;
-        if (row.role != 0) {
+        if (row.gender != 0) {
+            text += "\"profession\": " + quoted(devoteeProfession(row.role, row.gender)) +
+                    ", \"gender\": " + quoted(genderWords[row.gender][kGenderWord]) + ", ";
+        } else if (row.role != 0) {
             text += "\"profession\": " + quoted(cellLabel(row.role, 0)) + ", ";
         }
         if (row.alignment != 0) {
@@ -167,7 +181,14 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
             text += members(FigureKind::difference, ",\n    ");
         }
         if (run.byAny()) {
-            text += ",\n    \"by\": " + byRowsOf(run, tally);
+            const std::vector<ByRow> rows = byRows(run, tally);
+            text += ",\n    \"by\": " + byRowsOf(rows) +
+                    ",\n    \"by_heterogeneity\": " + heterogeneityOf(rows);
+        }
+        if (run.byDevotee) {
+            const std::vector<ByRow> rows = devoteeRows(tally);
+            text += ",\n    \"by_devotee\": " + byRowsOf(rows) +
+                    ",\n    \"by_devotee_heterogeneity\": " + heterogeneityOf(rows);
         }
         text += members(FigureKind::measure, ",\n    ") + "}";
     }

@@ -173,6 +173,7 @@ RunTallies playRun(const RunDescription& run) {
     RunRequest request;
     request.policies = run.policies;
     request.cells = run.byAny();
+    request.devoteeCells = run.byDevotee;
     request.games = run.seeds.front().games;
     request.firstSeed = run.seeds.front().first;
     request.threads = 4;
@@ -219,6 +220,7 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
     run.policies = {AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::random;
     run.byProfession = true;
+    run.byDevotee = true;
     run.seeds = {SeedRange{7, 600}};  // enough games for every interval
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
@@ -267,6 +269,44 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
     const auto at = std::find(lines.begin(), lines.end(), heading);
     ASSERT_NE(at, lines.end());
     expectByTables(lines, static_cast<std::size_t>(at - lines.begin()) + 1, policy["by"]);
+
+    const auto devotees = std::find(lines.begin(), lines.end(),
+                                    "By the chosen one's profession and gender, answers random");
+    ASSERT_NE(devotees, lines.end());
+    const auto devoteeAt = static_cast<std::size_t>(devotees - lines.begin());
+    const Json& devoteeRows = policy["by_devotee"];
+    expectByTables(lines, devoteeAt + 1, devoteeRows);
+    ASSERT_GT(devoteeRows.items.size(), 20U);
+    for (std::size_t r = 0; r < devoteeRows.items.size(); ++r) {
+        const Json& row = devoteeRows[r];
+        EXPECT_TRUE(lines[devoteeAt + 2 + r].starts_with(row["profession"].text + " " +
+                                                         row["gender"].text + " "))
+            << lines[devoteeAt + 2 + r];
+    }
+    // Each table's test, as its last line shows it.
+    for (const auto& [first, name] : {std::pair{at - lines.begin(), "by_heterogeneity"},
+                                      {devotees - lines.begin(), "by_devotee_heterogeneity"}}) {
+        const auto test =
+            std::find_if(lines.begin() + first, lines.end(), [](const std::string& l) {
+                return l.starts_with("Do the rows differ in mean tithe? Welch's F = ");
+            });
+        ASSERT_NE(test, lines.end()) << name;
+        // The phrases may wrap to the next line.
+        const auto words = wordsOf(*test + " " + *(test + 1));
+        ASSERT_GE(words.size(), 19U) << *test;
+        const Json& figures = policy[name];
+        EXPECT_EQ(figures["figure"].text, "tithe");
+        expectShown(words[10], figures["welch_f"], std::string(name) + " F");
+        expectShown(words[12], figures["df1"], std::string(name) + " df1");
+        expectShown(words[14], figures["df2"], std::string(name) + " df2");
+        ASSERT_EQ(words[17], "=") << "a p of 0.0001 or more";
+        expectShown(words[18].substr(0, words[18].size() - 1), figures["p"],
+                    std::string(name) + " p");
+        EXPECT_EQ(figures["rows_tested"].number + figures["rows_left_out"].number,
+                  static_cast<double>(name == std::string("by_heterogeneity")
+                                          ? policy["by"].items.size()
+                                          : devoteeRows.items.size()));
+    }
 }
 
 TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {

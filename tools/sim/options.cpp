@@ -127,14 +127,15 @@ std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_
             return std::nullopt;
         }
         case kBy: {
-            // Both tables may be named in either order.
-            const ByTables* tables =
-                byTablesNamed(text == "alignment,profession" ? kByTables.back().name : text);
-            if (tables == nullptr || tables == &kByTables.front()) {
-                return OptionError{"--by must be profession, alignment or both joined by a comma"};
+            const auto list = byListNamed(text);
+            if (!list || !(list->profession || list->alignment || list->devotee)) {
+                return OptionError{
+                    "--by must be profession, alignment, devotee or a list of them joined by "
+                    "commas"};
             }
-            options.byProfession = options.byProfession || tables->profession;
-            options.byAlignment = options.byAlignment || tables->alignment;
+            options.byProfession = options.byProfession || list->profession;
+            options.byAlignment = options.byAlignment || list->alignment;
+            options.byDevotee = options.byDevotee || list->devotee;
             return std::nullopt;
         }
         case kCsv:
@@ -219,6 +220,29 @@ const ByTables* byTablesNamed(std::string_view name) {
     return nullptr;
 }
 
+std::optional<ByList> byListNamed(std::string_view text) {
+    ByList list;
+    if (text == kByTables.front().name) {
+        return list;
+    }
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view word = text.substr(0, comma);
+        bool* table = word == "profession"  ? &list.profession
+                      : word == "alignment" ? &list.alignment
+                      : word == "devotee"   ? &list.devotee
+                                            : nullptr;
+        if (table == nullptr || *table) {
+            return std::nullopt;
+        }
+        *table = true;
+        if (comma == std::string_view::npos) {
+            return list;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text) {
     std::vector<AnswerPolicy> policies;
     for (;;) {
@@ -243,7 +267,15 @@ std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_v
 bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
            settings.debug == other.settings.debug && policies == other.policies &&
-           byProfession == other.byProfession && byAlignment == other.byAlignment;
+           byProfession == other.byProfession && byAlignment == other.byAlignment &&
+           byDevotee == other.byDevotee;
+}
+
+std::string RunDescription::byName() const {
+    if (!byDevotee) {
+        return std::string(by().name);
+    }
+    return byAny() ? std::string(by().name) + ",devotee" : std::string("devotee");
 }
 
 RunDescription SimOptions::description() const {
@@ -252,6 +284,7 @@ RunDescription SimOptions::description() const {
     run.policies = policies;
     run.byProfession = byProfession;
     run.byAlignment = byAlignment;
+    run.byDevotee = byDevotee;
     run.seeds = {SeedRange{seed, games}};
     return run;
 }
@@ -390,7 +423,8 @@ std::string simUsage() {
            "                    each and compares them with the first\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"
            "  --threads T       threads to play on (default: one per core)\n"
-           "  --by KEYS         a table by profession, alignment or profession,alignment\n"
+           "  --by KEYS         tables by profession, alignment (the god's) or devotee (the\n"
+           "                    chosen one's profession and gender), joined by commas\n"
            "  --csv FILE        one row per game into FILE (- for standard output)\n"
            "  --json            the report's figures and histograms as JSON\n"
            "  --save FILE       the run's exact tallies, for --merge\n"

@@ -46,6 +46,17 @@ const ByTables& byTables(bool profession, bool alignment);
 /// The row of kByTables of that name; nullptr when none has it.
 const ByTables* byTablesNamed(std::string_view name);
 
+/// The tables a --by list names.
+struct ByList {
+    bool profession = false;
+    bool alignment = false;
+    bool devotee = false;  ///< by the chosen one's profession and gender
+};
+
+/// The tables of profession, alignment and devotee joined by commas in any order, each at
+/// most once, or of "none"; nullopt for anything else.
+std::optional<ByList> byListNamed(std::string_view text);
+
 /// The policies of names joined by commas, each at most once; a one-line reason otherwise.
 std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text);
 
@@ -56,11 +67,15 @@ struct RunDescription {
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
     bool byProfession = false;
     bool byAlignment = false;
+    bool byDevotee = false;
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
+    /// Whether there is a table by the god's profession or alignment, or both.
     bool byAny() const { return byProfession || byAlignment; }
-    /// The row of kByTables with this run's tables.
+    /// The row of kByTables with this run's tables but the devotee's.
     const ByTables& by() const { return byTables(byProfession, byAlignment); }
+    /// Every table of the run as --by names them, such as "profession,devotee", or "none".
+    std::string byName() const;
     /// Whether shards of these descriptions can be merged: all but the seeds agree.
     bool sameOptions(const RunDescription& other) const;
 };
@@ -71,6 +86,7 @@ struct SimOptions {
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
     bool byProfession = false;
     bool byAlignment = false;
+    bool byDevotee = false;
     std::uint64_t games = 10000;
     std::uint32_t seed = 1;
     unsigned threads = 0;             ///< 0: one per core

@@ -54,6 +54,13 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
     const SimOptions both = parsed({"--by", "alignment", "--by", "profession"});
     EXPECT_TRUE(both.byProfession && both.byAlignment);
     EXPECT_TRUE(parsed({"--by", "alignment,profession"}).byProfession);
+    const SimOptions devotee = parsed({"--by", "devotee"});
+    EXPECT_TRUE(devotee.byDevotee && !devotee.byProfession && !devotee.byAlignment);
+    const SimOptions all = parsed({"--by", "devotee,alignment", "--by", "profession"});
+    EXPECT_TRUE(all.byDevotee && all.byProfession && all.byAlignment);
+    EXPECT_EQ(all.description().byName(), "profession,alignment,devotee") << "as files name it";
+    EXPECT_EQ(parsed({"--by", "profession"}).description().byName(), "profession");
+    EXPECT_EQ(devotee.description().byName(), "devotee");
 
     const SimOptions outputs = parsed({"--csv", "-", "--save", "run.tally", "--json"});
     EXPECT_EQ(outputs.csv, "-");
@@ -103,7 +110,14 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         {{"--answer", "help,all"},
          "--answer must be help, ignore, smite, random or patient, a list of them, or all"},
         {{"--answer", "help,patient,help"}, "--answer names help twice"},
-        {{"--by", "race"}, "--by must be profession, alignment or both joined by a comma"},
+        {{"--by", "race"},
+         "--by must be profession, alignment, devotee or a list of them joined by commas"},
+        {{"--by", "devotee,devotee"},
+         "--by must be profession, alignment, devotee or a list of them joined by commas"},
+        {{"--by", "none"},
+         "--by must be profession, alignment, devotee or a list of them joined by commas"},
+        {{"--by", "profession,"},
+         "--by must be profession, alignment, devotee or a list of them joined by commas"},
         {{"--by"}, "--by needs a value"},
         {{"--csv", ""}, "--csv needs a file name"},
         {{"--save"}, "--save needs a value"},

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/alignments.h"
+#include "data/races.h"
 #include "data/roles.h"
 #include "intervals.h"
 #include "text_format.h"
@@ -272,13 +273,55 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     return text + intervalNote();
 }
 
-std::string byTables(const RunDescription& run, const PolicyTally& policy, AnswerPolicy name) {
-    const std::vector<ByRow> rows = byRows(run, policy);
+// "p = 0.63", or a bound where printing more digits would claim precision it lacks.
+std::string pText(double p) {
+    return p < 0.0001 ? std::string("p < 0.0001") : format("p = %.2g", p);
+}
+
+// Phrases joined by blanks in lines narrower than the report's width, each phrase kept whole, so
+// that a test of large figures still fits and reads.
+std::string wrapped(const std::vector<std::string>& phrases) {
+    std::string text;
+    std::string line;
+    for (const std::string& phrase : phrases) {
+        if (!line.empty() && line.size() + 1 + phrase.size() >= kReportWidth) {
+            text += line + "\n";
+            line = "  " + phrase;
+        } else {
+            line += (line.empty() ? "" : " ") + phrase;
+        }
+    }
+    return text + line + "\n";
+}
+
+// The test says whether the means are all alike, never which row is best; a p of 0.05 or
+// more is no evidence of a difference, not evidence of none.
+std::string heterogeneityLine(const std::vector<ByRow>& rows) {
+    const Heterogeneity test = titheHeterogeneity(rows);
+    std::vector<std::string> phrases{"Do the rows differ in mean tithe?"};
+    if (test.groups < 2) {
+        phrases.emplace_back("Too few rows to test.");
+    } else {
+        phrases.push_back(format("Welch's F = %.2f", test.f));
+        phrases.push_back(format("on %.0f and %.0f df,", test.df1, test.df2));
+        phrases.push_back(pText(test.p) + ":");
+        phrases.emplace_back(test.p < 0.05 ? "not all the rows have the same mean"
+                                           : "no difference shown");
+        phrases.emplace_back("at the 5% level.");
+    }
+    if (test.skipped > 0) {
+        phrases.push_back(format("Left out: %zu row%s of fewer than 2 games or no spread.",
+                                 test.skipped, test.skipped == 1 ? "" : "s"));
+    }
+    return "\n" + wrapped(phrases);
+}
+
+std::string byTable(std::string_view heading, const std::vector<ByRow>& rows, AnswerPolicy name) {
     int width = 10;
     for (const ByRow& row : rows) {
         width = std::max(width, static_cast<int>(row.label.size()) + 1);
     }
-    std::string text = format("\nBy %s, answers %s\n", std::string(run.by().heading).c_str(),
+    std::string text = format("\nBy %s, answers %s\n", std::string(heading).c_str(),
                               std::string(policyName(name)).c_str());
     // The endings, then each per-game figure in a column one wider than its name.
     text += format("%-*s%8s", width, "", "games");
@@ -318,7 +361,7 @@ std::string byTables(const RunDescription& run, const PolicyTally& policy, Answe
         text +=
             format("%-*s%8.2f%8.2f\n", width, row.label.c_str(), t.deepest.mean(), t.turns.mean());
     }
-    return text + intervalNote();
+    return text + intervalNote() + heterogeneityLine(rows);
 }
 }  // namespace
 
@@ -350,6 +393,35 @@ std::string cellLabel(int role, int alignment) {
                  std::string(alignmentTable[static_cast<std::size_t>(alignment)].name);
     }
     return label;
+}
+
+std::string devoteeProfession(int role, int gender) {
+    const RoleInfo& info = roleTable[static_cast<std::size_t>(role)];
+    return std::string(gender == kMale && !info.maleName.empty() ? info.maleName : info.name);
+}
+
+std::vector<ByRow> devoteeRows(const PolicyTally& policy) {
+    std::vector<ByRow> rows;
+    for (int role = 1; role <= kRoles && !policy.devoteeCells.empty(); ++role) {
+        for (int gender = 1; gender <= kGenders; ++gender) {
+            const CellTally& cell = policy.devoteeCells[PolicyTally::devoteeCellOf(role, gender)];
+            if (cell.games() > 0) {
+                rows.push_back({devoteeProfession(role, gender) + " " +
+                                    std::string(genderWords[gender][kGenderWord]),
+                                role, 0, gender, cell});
+            }
+        }
+    }
+    return rows;
+}
+
+Heterogeneity titheHeterogeneity(const std::vector<ByRow>& rows) {
+    std::vector<Moments> tithes;
+    tithes.reserve(rows.size());
+    for (const ByRow& row : rows) {
+        tithes.push_back(row.tally.tithes.moments());
+    }
+    return welchHeterogeneity(tithes);
 }
 
 std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) {
@@ -385,9 +457,13 @@ std::string formatReport(const RunDescription& run, const RunTallies& tallies) {
     std::string text = header(run, tallies) + "\n";
     text += tallies.policies.size() == 1 ? singleReport(tallies.policies.front())
                                          : columnsReport(run, tallies);
-    if (run.byAny()) {
-        for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
-            text += byTables(run, tallies.policies[i], run.policies[i]);
+    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
+        if (run.byAny()) {
+            text += byTable(run.by().heading, byRows(run, tallies.policies[i]), run.policies[i]);
+        }
+        if (run.byDevotee) {
+            text += byTable("the chosen one's profession and gender",
+                            devoteeRows(tallies.policies[i]), run.policies[i]);
         }
     }
     return text;

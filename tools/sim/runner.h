@@ -23,7 +23,8 @@ class ChunkSink {
 struct RunRequest {
     GameSettings settings;  ///< settings.policy is not used
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
-    bool cells = false;  ///< also tally each profession and alignment
+    bool cells = false;         ///< also tally each profession and alignment
+    bool devoteeCells = false;  ///< also tally each profession and gender the chosen one plays
     std::uint64_t games = 0;
     std::uint32_t firstSeed = 1;
     unsigned threads = 1;  ///< at least one is used

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/quit.h"
 #include "console/scripted_keys.h"
+#include "data/roles.h"
 #include "game/startup.h"
 #include "headless.h"
 #include "policy.h"
@@ -45,6 +46,7 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         {"--answer", "all"},
         {"--games", "4294967296", "--answer", "all", "--by", "profession,alignment", "-D"},
         {"--games", "4294967296", "--answer", "random"},
+        {"--games", "4294967296", "--answer", "all", "--by", "devotee,profession", "-pv"},
         {"--answer", "help,ignore", "--by", "profession", "-pk", "-an"},
         {"--games", "4000000000", "--seed", "4294967295", "--answer", "smite,random,patient",
          "--by", "alignment"},
@@ -61,6 +63,7 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         request.settings = options.settings;
         request.policies = options.policies;
         request.cells = options.byProfession || options.byAlignment;
+        request.devoteeCells = options.byDevotee;
         request.games = std::min<std::uint64_t>(options.games, 200);
         request.firstSeed = options.seed;
         request.threads = 4;
@@ -195,6 +198,7 @@ RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t game
     RunRequest request;
     request.policies = policies;
     request.cells = cells;
+    request.devoteeCells = cells;
     request.games = games;
     request.firstSeed = seed;
     request.threads = threads;
@@ -257,10 +261,19 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
     RunDescription run;
     run.policies = policies;
     run.seeds = {SeedRange{1, 300}};
-    for (const auto& [profession, alignment] :
-         {std::pair{true, false}, {false, true}, {true, true}}) {
+    struct Tables {
+        bool profession;
+        bool alignment;
+        bool devotee;
+    };
+    for (const auto& [profession, alignment, devotee] : {Tables{true, false, false},
+                                                         {false, true, false},
+                                                         {true, true, false},
+                                                         {false, false, true},
+                                                         {true, true, true}}) {
         run.byProfession = profession;
         run.byAlignment = alignment;
+        run.byDevotee = devotee;
         const std::string report = formatReport(run, tallies);
         std::size_t start = 0;
         while (start < report.size()) {
@@ -268,14 +281,45 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
             EXPECT_LT(end - start, 80U) << report.substr(start, end - start);
             start = end + 1;
         }
+        // Each table ends in its test of the rows.
+        const auto tables = [&](const std::string& words) {
+            std::size_t count = 0;
+            for (std::size_t at = report.find(words); at != std::string::npos;
+                 at = report.find(words, at + 1)) {
+                ++count;
+            }
+            return count;
+        };
+        const std::size_t perPolicy = (run.byAny() ? 1U : 0U) + (devotee ? 1U : 0U);
+        EXPECT_EQ(tables("\nBy "), perPolicy * policies.size());
+        EXPECT_EQ(tables("\nDo the rows differ in mean tithe? Welch's F = "),
+                  perPolicy * policies.size());
         for (const PolicyTally& policy : tallies.policies) {
             std::uint64_t games = 0;
-            for (const ByRow& row : byRows(run, policy)) {
+            for (const ByRow& row : run.byAny() ? byRows(run, policy) : devoteeRows(policy)) {
                 games += row.tally.games();
                 EXPECT_NE(report.find("\n" + row.label + " "), std::string::npos) << row.label;
             }
             EXPECT_EQ(games, 300U);
         }
+    }
+    // The chosen one's profession: a Priest or Priestess in about one game in 13, of either
+    // gender, every one of the games in one row.
+    for (const PolicyTally& policy : tallies.policies) {
+        const std::vector<ByRow> rows = devoteeRows(policy);
+        std::uint64_t games = 0;
+        std::uint64_t priests = 0;
+        for (const ByRow& row : rows) {
+            games += row.tally.games();
+            const bool priest = row.label == "Priestess female" || row.label == "Priest male";
+            EXPECT_EQ(priest, row.role == kPriestRole) << row.label;
+            priests += priest ? row.tally.games() : 0;
+            EXPECT_NE(row.label, "Valkyrie male") << "Valkyries are women";
+        }
+        EXPECT_EQ(games, 300U);
+        EXPECT_GT(priests, 5U);
+        EXPECT_LT(priests, 60U);
+        EXPECT_EQ(rows.size(), 25U) << "13 professions of 2 genders but the Valkyrie's one";
     }
     // Even a single game's intervals (20.65 to 100 percent) leave a blank between columns.
     RunDescription oneGame;
@@ -308,6 +352,46 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].label, "Knight");
     EXPECT_EQ(rows[0].tally.games(), 30U);
+}
+
+TEST(QuorbSim, EachByTableEndsInAWelchTestOfItsRowsMeanTithesThatClaimsNoMore) {
+    // Each case: the tithes of each row's games, and the lines that end the table.
+    struct Case {
+        std::vector<std::vector<std::int32_t>> rows;
+        std::string ending;
+    };
+    const Case cases[] = {
+        // Welch's own worked case of small unequal groups, and a row of one game.
+        {{{1, 2, 3}, {2, 4, 6, 8}, {10, 11}, {5, 5, 5, 9, 1}, {40}},
+         "\nDo the rows differ in mean tithe? Welch's F = 33.79 on 3 and 5 df, p = 0.00081:\n"
+         "  not all the rows have the same mean at the 5% level.\n"
+         "  Left out: 1 row of fewer than 2 games or no spread.\n"},
+        // Equal means: no difference, and no claim that there is none.
+        {{{1, 2, 3, 4}, {2, 3, 4, 1}, {0, 5, 1, 4}},
+         "\nDo the rows differ in mean tithe? Welch's F = 0.00 on 2 and 6 df, p = 1:\n"
+         "  no difference shown at the 5% level.\n"},
+        {{{1, 2, 3}, {7, 7}},
+         "\nDo the rows differ in mean tithe? Too few rows to test.\n"
+         "  Left out: 1 row of fewer than 2 games or no spread.\n"},
+    };
+    for (const Case& c : cases) {
+        RunTallies tallies(1, false, true);
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            for (const std::int32_t tithe : c.rows[row]) {
+                GameResult game;
+                game.tithe = tithe;
+                game.score = tithe;
+                game.devoteeRole = static_cast<std::int16_t>(1 + row / 2);
+                game.devoteeGender = static_cast<std::int16_t>(1 + row % 2);
+                tallies.add(std::span(&game, 1));
+            }
+        }
+        RunDescription run;
+        run.byDevotee = true;
+        run.seeds = {SeedRange{1, tallies.games()}};
+        const std::string report = formatReport(run, tallies);
+        EXPECT_TRUE(report.ends_with(c.ending)) << report;
+    }
 }
 
 // Keys given by a policy, recorded so the same game can be replayed with them.

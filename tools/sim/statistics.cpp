@@ -309,9 +309,12 @@ bool CellTally::fitsWith(const CellTally& other) const {
     return tallyFits(*this, kCellFields, other);
 }
 
-PolicyTally::PolicyTally(bool withCells) {
+PolicyTally::PolicyTally(bool withCells, bool withDevoteeCells) {
     if (withCells) {
         cells.resize(std::size_t{kRoles} * kAlignments);
+    }
+    if (withDevoteeCells) {
+        devoteeCells.resize(std::size_t{kRoles} * kGenders);
     }
 }
 
@@ -323,6 +326,11 @@ void PolicyTally::add(const GameResult& result, const GameResult& first) {
     if (!cells.empty() && known) {
         cells[cellOf(result.role, result.alignment)].add(result);
     }
+    const bool played = result.devoteeRole >= 1 && result.devoteeRole <= kRoles &&
+                        result.devoteeGender >= 1 && result.devoteeGender <= kGenders;
+    if (!devoteeCells.empty() && played) {
+        devoteeCells[devoteeCellOf(result.devoteeRole, result.devoteeGender)].add(result);
+    }
 }
 
 void PolicyTally::merge(const PolicyTally& other) {
@@ -330,6 +338,9 @@ void PolicyTally::merge(const PolicyTally& other) {
     best.merge(other.best);
     for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
         cells[i].merge(other.cells[i]);
+    }
+    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
+        devoteeCells[i].merge(other.devoteeCells[i]);
     }
 }
 
@@ -342,12 +353,17 @@ bool PolicyTally::fitsWith(const PolicyTally& other) const {
             return false;
         }
     }
+    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
+        if (!devoteeCells[i].fitsWith(other.devoteeCells[i])) {
+            return false;
+        }
+    }
     return true;
 }
 
-RunTallies::RunTallies(std::size_t policyCount, bool withCells) {
+RunTallies::RunTallies(std::size_t policyCount, bool withCells, bool withDevoteeCells) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, policyCount); ++i) {
-        policies.emplace_back(withCells);
+        policies.emplace_back(withCells, withDevoteeCells);
     }
 }
 

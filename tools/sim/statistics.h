@@ -117,9 +117,12 @@ struct GameResult {
     std::int32_t ignored = 0;
     std::int32_t punished = 0;
     std::int32_t sacrificeWorth = 0;
-    std::int16_t role = 0;       ///< the god's profession, row 1..13 (0 if never set up)
-    std::int16_t alignment = 0;  ///< the god's alignment, 1..3 (0 if never set up)
-    std::uint32_t seed = 0;      ///< the QUORB_SEED that plays the game again
+    std::int16_t role = 0;           ///< the god's profession, row 1..13 (0 if never set up)
+    std::int16_t alignment = 0;      ///< the god's alignment, 1..3 (0 if never set up)
+    std::uint32_t seed = 0;          ///< the QUORB_SEED that plays the game again
+    std::int16_t devoteeRace = 0;    ///< the chosen one's race row 1..5 (0 if never set up)
+    std::int16_t devoteeRole = 0;    ///< the chosen one's profession row, 7 for a Priest(ess)
+    std::int16_t devoteeGender = 0;  ///< the chosen one's: 1 female, 2 male (0 if never set up)
 };
 
 /// A game among a policy's best: its tithe and the seed that plays it again.
@@ -261,6 +264,7 @@ constexpr bool allHeldIn(const Fields& fields, FigureKind kind) {
 
 inline constexpr int kRoles = 13;
 inline constexpr int kAlignments = 3;
+inline constexpr int kGenders = 2;
 inline constexpr int kDeepestLevel = 65;
 
 /// The games of one profession and alignment: the figures of a --by row.
@@ -299,11 +303,12 @@ inline constexpr std::tuple kCellFields{
 /// Everything one policy's report is made from, in memory that does not grow with the number
 /// of games. Merging in any order gives the same totals.
 struct PolicyTally {
-    /// With cells, also the games of each profession and alignment.
-    explicit PolicyTally(bool withCells = false);
+    /// With cells, also the games of each profession and alignment; with devotee cells, also
+    /// those of each profession and gender the chosen one plays.
+    explicit PolicyTally(bool withCells = false, bool withDevoteeCells = false);
     /// first: the first policy's game on the same seed, which differences are taken against.
     void add(const GameResult& result, const GameResult& first);
-    /// Both must have cells or neither.
+    /// Both must have the same kinds of cells.
     void merge(const PolicyTally& other);
     /// Whether merge(other) keeps every count and sum within its type.
     bool fitsWith(const PolicyTally& other) const;
@@ -313,6 +318,10 @@ struct PolicyTally {
     static std::size_t cellOf(int role, int alignment) {
         return static_cast<std::size_t>(role - 1) * kAlignments +
                static_cast<std::size_t>(alignment - 1);
+    }
+    /// The devotee cell of the chosen one's profession row 1..13 and gender 1..2.
+    static std::size_t devoteeCellOf(int role, int gender) {
+        return static_cast<std::size_t>(role - 1) * kGenders + static_cast<std::size_t>(gender - 1);
     }
 
     EndingCounts endings;
@@ -324,9 +333,10 @@ struct PolicyTally {
     Moments ignored;
     Moments punished;
     Moments sacrificeWorth;
-    Moments titheDifference;       ///< paired by seed against the first policy
-    std::vector<CellTally> cells;  ///< kRoles * kAlignments, or none
-    BestGames best;                ///< by tithe, to be played again
+    Moments titheDifference;              ///< paired by seed against the first policy
+    std::vector<CellTally> cells;         ///< kRoles * kAlignments, or none
+    std::vector<CellTally> devoteeCells;  ///< kRoles * kGenders, or none
+    BestGames best;                       ///< by tithe, to be played again
 };
 
 // clang-format off
@@ -348,10 +358,10 @@ inline constexpr std::tuple kPolicyFields{
 /// The tallies of a run: one per policy, in the run's order.
 struct RunTallies {
     RunTallies() : RunTallies(1, false) {}
-    RunTallies(std::size_t policies, bool withCells);
+    RunTallies(std::size_t policies, bool withCells, bool withDevoteeCells = false);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
-    /// Both must have the same policies and cells.
+    /// Both must have the same policies and kinds of cells.
     void merge(const RunTallies& other);
     /// Whether merge(other) keeps every count and sum within its type.
     bool fitsWith(const RunTallies& other) const;

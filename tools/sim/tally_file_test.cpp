@@ -15,13 +15,15 @@
 namespace quorb {
 namespace {
 
-// Two policies and the --by cells, from a seed that wraps past 2^32 - 1: every part of a file.
+// Two policies and every kind of --by cell, from a seed that wraps past 2^32 - 1: every part
+// of a file.
 RunDescription description(std::uint32_t first, std::uint64_t games) {
     RunDescription run;
     run.policies = {AnswerPolicy::patient, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::patient;
     run.byProfession = true;
     run.byAlignment = true;
+    run.byDevotee = true;
     run.seeds = {SeedRange{first, games}};
     return run;
 }
@@ -31,6 +33,7 @@ RunTallies play(const RunDescription& run, unsigned threads = 2) {
     request.settings = run.settings;
     request.policies = run.policies;
     request.cells = run.byAny();
+    request.devoteeCells = run.byDevotee;
     request.games = run.seeds.front().games;
     request.firstSeed = run.seeds.front().first;
     request.threads = threads;
@@ -167,9 +170,22 @@ TEST(TallyFile, EachPolicyKeepsTheHundredGamesOfHighestTitheLowerSeedsFirst) {
     }
 }
 
-// The file as the format before wrote it: its own first line and no best games.
+// The file as a run without --by devotee would have saved it: no devotee cells, which come
+// last in each policy.
+std::string withoutDevotee(std::string text) {
+    text = replaced(text, "\nby profession,alignment,devotee\n", "\nby profession,alignment\n");
+    for (std::size_t at = text.find("\ndevotees "); at != std::string::npos;
+         at = text.find("\ndevotees ", at)) {
+        const std::size_t policy = text.find("\npolicy ", at);
+        text.erase(at, (policy == std::string::npos ? text.rfind("\nend ") : policy) - at);
+    }
+    return resummed(text);
+}
+
+// The file as the format before wrote it: its own first line, no best games and no devotee
+// cells, which it did not have.
 std::string withoutBest(std::string text) {
-    text = replaced(text, std::string(tally_format::kMagic), "quorb-sim tallies 1");
+    text = replaced(withoutDevotee(text), std::string(tally_format::kMagic), "quorb-sim tallies 1");
     for (std::size_t at = text.find("\nbest "); at != std::string::npos;
          at = text.find("\nbest ", at)) {
         const std::size_t count = std::stoul(text.substr(at + 6));
@@ -185,14 +201,19 @@ std::string withoutBest(std::string text) {
 TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     const std::string old = withoutBest(shards().a);
     ASSERT_EQ(old.find("\nbest "), std::string::npos);
+    ASSERT_EQ(old.find("\ndevotee"), std::string::npos);
     const SavedRun before = loaded(old);
-    const SavedRun now = loaded(shards().a);
+    const SavedRun now = loaded(withoutDevotee(shards().a));
     EXPECT_FALSE(before.tallies.policies[0].best.known());
     EXPECT_TRUE(now.tallies.policies[0].best.known());
     EXPECT_EQ(formatReport(before.run, before.tallies), formatReport(now.run, now.tallies));
+    // That format had no devotee cells: one that says it has is no file of it.
+    EXPECT_EQ(loadFault(resummed(replaced(old, "\nby profession,alignment\n",
+                                          "\nby profession,alignment,devotee\n"))),
+              "is damaged: line 7: expected the --by tables");
 
     ShardMerger merger;
-    ASSERT_EQ(merger.add("b.tally", loaded(shards().b)), std::nullopt);
+    ASSERT_EQ(merger.add("b.tally", loaded(withoutDevotee(shards().b))), std::nullopt);
     ASSERT_EQ(merger.add("old.tally", loaded(old)), std::nullopt);
     const SavedRun merged = merger.finish();
     EXPECT_FALSE(merged.tallies.policies[1].best.known());
@@ -357,11 +378,30 @@ TEST(TallyFile, FiguresThatNoRunCanMakeAreRefusedThoughTheChecksumMatches) {
         // In a cell, too.
         {withWord(text, "moments turns ", 3, "-1"),
          at("moments turns ", "the sum of turns is beyond what its games can make")},
+        // The cells by the chosen one's profession and gender.
+        {withWord(text, "devotees ", 1, "27"),
+         at("devotees ", "expected the number of devotee cells")},
+        {withWord(text, "devotee a f", 2, "x"),
+         at("devotee a f", "expected a devotee cell: a profession and a gender letter")},
+        {withWord(text, "devotee a m", 2, "f"), at("devotee a m", "a devotee cell comes twice")},
+        {withWord(text, "devotee b f", 0, "cell"),
+         at("devotee b f", "expected a devotee cell: a profession and a gender letter")},
     };
     for (const auto& [edited, message] : cases) {
         ASSERT_NE(edited, text);
         EXPECT_EQ(loadFault(edited), message) << edited.substr(0, 80);
     }
+
+    // Devotee cells that hold more games than the policy, each of them sound.
+    SavedRun doubled = loaded(text);
+    std::vector<CellTally>& cells = doubled.tallies.policies[0].devoteeCells;
+    const CellTally first = cells[PolicyTally::devoteeCellOf(1, 1)];
+    ASSERT_GT(first.games(), 0U);
+    cells[PolicyTally::devoteeCellOf(1, 1)].merge(first);
+    const std::string more = saveTallies(doubled.run, doubled.tallies);
+    EXPECT_EQ(loadFault(more), "is damaged: line " +
+                                   std::to_string(lineOf(more, "policy random") - 1) +
+                                   ": the devotee cells hold more games than the policy");
 }
 
 TEST(TallyFile, LineEndsOfOtherSystemsAndABlankLineAfterTheLastAreTheSameFile) {
@@ -418,6 +458,8 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     debug.settings.debug = true;
     RunDescription noTables = description(54, 5);
     noTables.byAlignment = false;
+    RunDescription noDevotee = description(54, 5);
+    noDevotee.byDevotee = false;
     const std::pair<RunDescription, std::string> cases[] = {
         {helpFirst,
          "cannot merge b.tally with a.tally: it was run with answers random,patient, not "
@@ -426,8 +468,11 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
          "cannot merge b.tally with a.tally: it was run with profession k, not picked per game"},
         {debug, "cannot merge b.tally with a.tally: it was run with debug on, not off"},
         {noTables,
-         "cannot merge b.tally with a.tally: it was run with --by profession, not "
-         "profession,alignment"},
+         "cannot merge b.tally with a.tally: it was run with --by profession,devotee, not "
+         "profession,alignment,devotee"},
+        {noDevotee,
+         "cannot merge b.tally with a.tally: it was run with --by profession,alignment, not "
+         "profession,alignment,devotee"},
         {description(53, 2),
          "cannot merge b.tally with a.tally: their seeds overlap (53-54 in b.tally, "
          "4294967000-4294967295 and 0-53 in a.tally)"},

@@ -21,6 +21,9 @@ inline constexpr std::string_view kMagic = "quorb-sim tallies 2";
 /// still read, their best games unknown.
 inline constexpr std::string_view kMagicWithoutBest = "quorb-sim tallies 1";
 
+/// The letters of the chosen one's genders 1 and 2 in a file's devotee cells.
+inline constexpr std::string_view kGenderLetters = "fm";
+
 /// The checksum of a file's text before its last line: enough to tell a damaged file.
 std::uint64_t checksum(std::string_view text);
 

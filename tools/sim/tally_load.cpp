@@ -329,6 +329,9 @@ Fault readBest(Reader& reader, std::string_view name, PolicyTally& tally, const 
     return std::nullopt;
 }
 
+Fault readCells(Reader& reader, PolicyTally& tally, std::uint64_t games);
+Fault readDevoteeCells(Reader& reader, PolicyTally& tally, std::uint64_t games);
+
 Fault readPolicy(Reader& reader, AnswerPolicy policy, bool first, PolicyTally& tally,
                  const RunSeeds& seeds) {
     const std::uint64_t games = seeds.games;
@@ -349,6 +352,14 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, bool first, PolicyTally& t
     } else if (Fault fault = readBest(reader, policyName(policy), tally, seeds)) {
         return fault;
     }
+    if (Fault fault = readCells(reader, tally, games)) {
+        return fault;
+    }
+    return tally.devoteeCells.empty() ? std::nullopt : readDevoteeCells(reader, tally, games);
+}
+
+// The cells by the god's profession and alignment, when the run keeps them.
+Fault readCells(Reader& reader, PolicyTally& tally, std::uint64_t games) {
     if (tally.cells.empty()) {
         return std::nullopt;
     }
@@ -381,6 +392,43 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, bool first, PolicyTally& t
     }
     if (inCells > games) {
         return reader.fault("the cells hold more games than the policy");
+    }
+    return std::nullopt;
+}
+
+// The cells by the chosen one's profession and gender, as the cells by the god's are read.
+Fault readDevoteeCells(Reader& reader, PolicyTally& tally, std::uint64_t games) {
+    const auto countLine = reader.words();
+    const auto filled = countLine.size() == 2 && countLine[0] == "devotees"
+                            ? number<std::size_t>(countLine[1])
+                            : std::nullopt;
+    if (!filled || *filled > tally.devoteeCells.size()) {
+        return reader.fault("expected the number of devotee cells");
+    }
+    std::uint64_t inCells = 0;
+    for (std::size_t i = 0; i < *filled; ++i) {
+        const auto cellLine = reader.words();
+        const bool letters =
+            cellLine.size() == 3 && cellLine[1].size() == 1 && cellLine[2].size() == 1;
+        const int role = letters ? roleByLetter(cellLine[1].front()) : 0;
+        const std::size_t gender =
+            letters ? kGenderLetters.find(cellLine[2].front()) : std::string_view::npos;
+        if (cellLine.empty() || cellLine[0] != "devotee" || role == 0 ||
+            gender == std::string_view::npos) {
+            return reader.fault("expected a devotee cell: a profession and a gender letter");
+        }
+        CellTally& cell =
+            tally.devoteeCells[PolicyTally::devoteeCellOf(role, static_cast<int>(gender) + 1)];
+        if (cell.games() != 0) {
+            return reader.fault("a devotee cell comes twice");
+        }
+        if (Fault cellFault = readCell(reader, cell)) {
+            return cellFault;
+        }
+        inCells += cell.games();
+    }
+    if (inCells > games) {
+        return reader.fault("the devotee cells hold more games than the policy");
     }
     return std::nullopt;
 }
@@ -427,12 +475,15 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     }
     run.settings.policy = run.policies.front();
     line = reader.words();
-    const ByTables* by = line.size() == 2 && line[0] == "by" ? byTablesNamed(line[1]) : nullptr;
-    if (by == nullptr) {
+    const auto by =
+        line.size() == 2 && line[0] == "by" ? byListNamed(line[1]) : std::optional<ByList>{};
+    // The format before had no devotee cells.
+    if (!by || (by->devotee && !keepsBest)) {
         return reader.fault("expected the --by tables");
     }
     run.byProfession = by->profession;
     run.byAlignment = by->alignment;
+    run.byDevotee = by->devotee;
 
     line = reader.words();
     const auto ranges =
@@ -462,7 +513,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     const std::uint64_t games = std::accumulate(
         run.seeds.begin(), run.seeds.end(), std::uint64_t{0},
         [](std::uint64_t sum, const SeedRange& range) { return sum + range.games; });
-    saved.tallies = RunTallies(run.policies.size(), run.byAny());
+    saved.tallies = RunTallies(run.policies.size(), run.byAny(), run.byDevotee);
     RunSeeds seeds{run.seeds, games, keepsBest};
     std::sort(seeds.sorted.begin(), seeds.sorted.end(),
               [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });

@@ -28,7 +28,7 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
     if (a.policies != b.policies) {
         return "answers " + policyNames(a.policies, ",") + ", not " + policyNames(b.policies, ",");
     }
-    return "--by " + std::string(a.by().name) + ", not " + std::string(b.by().name);
+    return "--by " + a.byName() + ", not " + b.byName();
 }
 }  // namespace
 

@@ -55,6 +55,28 @@ void put(std::string& text, const BestGames& best) {
     }
 }
 
+std::ptrdiff_t filledCells(const std::vector<CellTally>& cells) {
+    return std::count_if(cells.begin(), cells.end(),
+                         [](const CellTally& c) { return c.games() > 0; });
+}
+
+// "devotees" and the number that hold games, then each as "devotee" with the chosen one's
+// profession letter and gender letter (f or m), then its figures.
+void putDevoteeCells(std::string& text, const std::vector<CellTally>& cells) {
+    text += "devotees " + std::to_string(filledCells(cells)) + "\n";
+    for (int role = 1; role <= kRoles; ++role) {
+        for (int gender = 1; gender <= kGenders; ++gender) {
+            const CellTally& cell = cells[PolicyTally::devoteeCellOf(role, gender)];
+            if (cell.games() == 0) {
+                continue;
+            }
+            text += std::string("devotee ") + roleTable[static_cast<std::size_t>(role)].letter +
+                    " " + kGenderLetters[static_cast<std::size_t>(gender - 1)] + "\n";
+            putTally(text, cell, kCellFields);
+        }
+    }
+}
+
 std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
 }  // namespace
 
@@ -65,7 +87,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     text += "alignment " + letterText(run.settings.alignment) + "\n";
     text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
     text += "answers " + policyNames(run.policies, ",") + "\n";
-    text += "by " + std::string(run.by().name) + "\n";
+    text += "by " + run.byName() + "\n";
     text += "seeds " + std::to_string(run.seeds.size()) + "\n";
     for (const SeedRange& range : run.seeds) {
         text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
@@ -75,22 +97,23 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
         text += "policy " + std::string(policyName(run.policies[i])) + "\n";
         putTally(text, tally, kPolicyFields);
         put(text, tally.best);
-        if (tally.cells.empty()) {
-            continue;
-        }
-        const auto filled = std::count_if(tally.cells.begin(), tally.cells.end(),
-                                          [](const CellTally& c) { return c.games() > 0; });
-        text += "cells " + std::to_string(filled) + "\n";
-        for (int role = 1; role <= kRoles; ++role) {
-            for (int alignment = 1; alignment <= kAlignments; ++alignment) {
-                const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
-                if (cell.games() == 0) {
-                    continue;
+        if (!tally.cells.empty()) {
+            text += "cells " + std::to_string(filledCells(tally.cells)) + "\n";
+            for (int role = 1; role <= kRoles; ++role) {
+                for (int alignment = 1; alignment <= kAlignments; ++alignment) {
+                    const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
+                    if (cell.games() == 0) {
+                        continue;
+                    }
+                    text += std::string("cell ") +
+                            roleTable[static_cast<std::size_t>(role)].letter + " " +
+                            alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
+                    putTally(text, cell, kCellFields);
                 }
-                text += std::string("cell ") + roleTable[static_cast<std::size_t>(role)].letter +
-                        " " + alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
-                putTally(text, cell, kCellFields);
             }
+        }
+        if (!tally.devoteeCells.empty()) {
+            putDevoteeCells(text, tally.devoteeCells);
         }
     }
     return text + endLine(text);
