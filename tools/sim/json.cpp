@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "json_pairs.h"
 #include "report.h"
 
 namespace quorb {
@@ -157,7 +158,7 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
         }
         text += members(FigureKind::measure, ",\n    ") + "}";
     }
-    return text + "\n  ]\n}\n";
+    return text + "\n  ]" + pairsJson(run, tallies) + "\n}\n";
 }
 
 }  // namespace quorb

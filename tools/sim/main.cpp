@@ -128,6 +128,7 @@ std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files
     request.settings = options.settings;
     request.policies = options.policies;
     request.cells = options.byProfession || options.byAlignment;
+    request.pairs = options.pairs;
     request.games = options.games;
     request.firstSeed = options.seed;
     request.threads = options.threads;

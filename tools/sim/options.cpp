@@ -60,6 +60,7 @@ enum Code : int {
     kCsv,
     kSave,
     kRecordBest,
+    kPairs,
 };
 
 // "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
@@ -67,7 +68,7 @@ enum Code : int {
 constexpr const char* kShortOptions = "-:hDp:a:";
 
 // clang-format off
-constexpr std::array<option, 14> kLongOptions = {{
+constexpr std::array<option, 15> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"bench",   no_argument,       nullptr, kBench},
@@ -81,6 +82,7 @@ constexpr std::array<option, 14> kLongOptions = {{
     {"csv",     required_argument, nullptr, kCsv},
     {"save",    required_argument, nullptr, kSave},
     {"record-best", required_argument, nullptr, kRecordBest},
+    {"pairs",   no_argument,       nullptr, kPairs},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -89,7 +91,7 @@ constexpr std::array<option, 14> kLongOptions = {{
 bool isRunOption(int code) {
     return code == kDebug || code == kProfession || code == kAlignment || code == kGames ||
            code == kSeed || code == kThreads || code == kAnswer || code == kBy || code == kCsv ||
-           code == kBench;
+           code == kBench || code == kPairs;
 }
 
 std::string longName(int code) {
@@ -186,6 +188,9 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
+    if (options.pairs && options.policies.size() < 2) {
+        return OptionError{"--pairs compares the policies of --answer: it needs two or more"};
+    }
     if (options.bench && (options.csv || options.save || options.json || options.recordBest > 0)) {
         return OptionError{
             "--bench prints its timings only; it takes no --csv, --save, --json or --record-best"};
@@ -236,7 +241,8 @@ std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_v
 bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
            settings.debug == other.settings.debug && policies == other.policies &&
-           byProfession == other.byProfession && byAlignment == other.byAlignment;
+           byProfession == other.byProfession && byAlignment == other.byAlignment &&
+           pairs == other.pairs;
 }
 
 RunDescription SimOptions::description() const {
@@ -245,6 +251,7 @@ RunDescription SimOptions::description() const {
     run.policies = policies;
     run.byProfession = byProfession;
     run.byAlignment = byAlignment;
+    run.pairs = pairs;
     run.seeds = {SeedRange{seed, games}};
     return run;
 }
@@ -311,6 +318,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
             case kMerge:
                 options.merge = true;
                 break;
+            case kPairs:
+                options.pairs = true;
+                break;
             case kRecordBest: {
                 // Its second value is the next word, which getopt_long leaves to us.
                 const auto count = wholeNumber<std::size_t>(optarg, 1, kBestKept);
@@ -365,7 +375,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
 std::string simUsage() {
     return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
            "                 [--seed S] [--threads T] [--by KEYS] [--csv FILE] [--json]\n"
-           "                 [--save FILE] [--record-best N DIR]\n"
+           "                 [--save FILE] [--record-best N DIR] [--pairs]\n"
            "       quorb-sim --merge FILE... [--json] [--save FILE]\n"
            "                 [--record-best N DIR]\n"
            "       quorb-sim --bench | --help | --version\n"
@@ -381,6 +391,7 @@ std::string simUsage() {
            " (default patient); a\n"
            "                    list such as help,patient or all plays the same games under\n"
            "                    each and compares them with the first\n"
+           "  --pairs           with several policies, compare every pair of them too\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"
            "  --threads T       threads to play on (default: one per core)\n"
            "  --by KEYS         a table by profession, alignment or profession,alignment\n"

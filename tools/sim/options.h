@@ -56,6 +56,7 @@ struct RunDescription {
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
     bool byProfession = false;
     bool byAlignment = false;
+    bool pairs = false;            ///< every pair of policies compared, not only with the first
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
     bool byAny() const { return byProfession || byAlignment; }
@@ -71,6 +72,7 @@ struct SimOptions {
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
     bool byProfession = false;
     bool byAlignment = false;
+    bool pairs = false;  ///< every pair of policies compared, not only with the first
     std::uint64_t games = 10000;
     std::uint32_t seed = 1;
     unsigned threads = 0;             ///< 0: one per core

@@ -6,6 +6,7 @@
 
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "report_pairs.h"
 #include "text_format.h"
 
 namespace quorb {
@@ -227,7 +228,7 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     text += columnRow("  +/- 95%", tallies, [](const PolicyTally& t, std::size_t i) {
         return i == 0 ? std::string("-") : halfWidth(t.titheDifference);
     });
-    return text;
+    return text + formatPairs(run, tallies);
 }
 
 std::string byTables(const RunDescription& run, const PolicyTally& policy, AnswerPolicy name) {
