@@ -8,7 +8,7 @@
 
 namespace quorb {
 
-/// The seeds of n that a share is of, as a percentage; 0 of none.
+/// part as a percentage of whole; 0 when whole is 0.
 double sharePercent(std::uint64_t part, std::uint64_t whole);
 
 /// Holm's adjustment of the mean tithe differences' p values over every pair the run keeps
