@@ -194,6 +194,24 @@ void PairTally::merge(const PairTally& other) {
     }
 }
 
+bool PairTally::fitsWith(const PairTally& other) const {
+    return scoreDifference_.fitsWith(other.scoreDifference_) &&
+           titheDifference_.fitsWith(other.titheDifference_);
+}
+
+PairTally PairTally::restored(std::uint64_t better, std::uint64_t same, std::uint64_t worse,
+                              const Moments& scoreDifference, const Moments& titheDifference,
+                              const std::array<EndingPairs, kEndings.size()>& endings) {
+    PairTally tally;
+    tally.better_ = better;
+    tally.same_ = same;
+    tally.worse_ = worse;
+    tally.scoreDifference_ = scoreDifference;
+    tally.titheDifference_ = titheDifference;
+    tally.endings_ = endings;
+    return tally;
+}
+
 double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
 double upperGammaRatio(double a, double x) {

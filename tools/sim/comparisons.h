@@ -10,48 +10,6 @@
 
 namespace quorb {
 
-/// How often one ending happens under two policies on the same seeds: the paired table of a
-/// McNemar test.
-struct EndingPairs {
-    std::uint64_t both = 0;        ///< seeds where both policies end that way
-    std::uint64_t firstOnly = 0;   ///< seeds where only the first does
-    std::uint64_t secondOnly = 0;  ///< seeds where only the second does
-    std::uint64_t neither = 0;
-
-    void merge(const EndingPairs& other);
-    std::uint64_t count() const { return both + firstOnly + secondOnly + neither; }
-};
-
-/// Two policies played on the same seeds, the second measured against the first. Every
-/// figure is a count or an exact sum, so merging in any order gives the same figures.
-class PairTally {
-  public:
-    /// The two policies' games on one seed.
-    void add(const GameResult& first, const GameResult& second);
-    void merge(const PairTally& other);
-
-    std::uint64_t seeds() const { return better_ + same_ + worse_; }
-    /// Seeds where the second's tithe is above the first's.
-    std::uint64_t better() const { return better_; }
-    std::uint64_t same() const { return same_; }
-    std::uint64_t worse() const { return worse_; }
-    /// The second's score less the first's, one value per seed.
-    const Moments& scoreDifference() const { return scoreDifference_; }
-    /// The second's tithe less the first's, one value per seed.
-    const Moments& titheDifference() const { return titheDifference_; }
-    const EndingPairs& ending(Ending ending) const {
-        return endings_[static_cast<std::size_t>(ending)];
-    }
-
-  private:
-    std::uint64_t better_ = 0;
-    std::uint64_t same_ = 0;
-    std::uint64_t worse_ = 0;
-    Moments scoreDifference_;
-    Moments titheDifference_;
-    std::array<EndingPairs, kEndings.size()> endings_{};
-};
-
 /// P(Z <= x) of a standard normal Z, accurate in both tails.
 double normalCdf(double x);
 

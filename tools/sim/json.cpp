@@ -6,6 +6,7 @@
 
 #include "data/races.h"
 #include "intervals.h"
+#include "json_pairs.h"
 #include "report.h"
 
 namespace quorb {
@@ -192,7 +193,7 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
         }
         text += members(FigureKind::measure, ",\n    ") + "}";
     }
-    return text + "\n  ]\n}\n";
+    return text + "\n  ]" + pairsJson(run, tallies) + "\n}\n";
 }
 
 }  // namespace quorb

@@ -386,5 +386,83 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
     EXPECT_EQ(policy, run.policies.size());
 }
 
+TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
+    // smite is help with 100 more score and 10 more tithe on each of three seeds, and patient
+    // the same as help but for one seed that it quits.
+    const auto game = [](Ending ending, std::int32_t score, std::int32_t tithe) {
+        GameResult result;
+        result.ending = ending;
+        result.score = score;
+        result.tithe = tithe;
+        return result;
+    };
+    RunDescription run;
+    run.policies = {AnswerPolicy::help, AnswerPolicy::smite, AnswerPolicy::patient};
+    run.pairs = true;
+    run.seeds = {SeedRange{1, 3}};
+    RunTallies tallies(3, false, false, true);
+    for (const std::int32_t tithe : {10, 20, 30}) {
+        const GameResult help = game(Ending::died, tithe * 10, tithe);
+        const GameResult patient = tithe == 30 ? game(Ending::quit, tithe * 10, 0) : help;
+        tallies.add(std::vector{help, game(Ending::died, help.score + 100, tithe + 10), patient});
+    }
+    const std::string text = formatJson(run, tallies);
+    const Json json = JsonReader(text).value();
+    EXPECT_NE(text.find("\"all_pairs\": true,"), std::string::npos) << text;
+    ASSERT_EQ(json["pairs"].items.size(), 3U);
+    const Json& smite = json["pairs"][0];
+    EXPECT_EQ(smite["policy"].text, "smite");
+    EXPECT_EQ(smite["against"].text, "help");
+    EXPECT_EQ(smite["seeds"].number, 3);
+    // 3 of 3 ends at exactly 100, 0 of 3 starts at exactly 0.
+    EXPECT_EQ(smite["better"]["seeds"].number, 3);
+    EXPECT_EQ(smite["better"]["percent"].number, 100);
+    EXPECT_EQ(smite["better"]["interval_95"][1].number, 100);
+    EXPECT_GT(smite["better"]["interval_95"][0].number, 0);
+    EXPECT_EQ(smite["same"]["interval_95"][0].number, 0);
+    EXPECT_EQ(smite["worse"]["interval_95"][0].number, 0);
+    EXPECT_LT(smite["worse"]["interval_95"][1].number, 100);
+    EXPECT_EQ(smite["score_difference"]["mean"].number, 100);
+    EXPECT_EQ(smite["score_difference"]["interval_95"][0].number, 100) << "no spread";
+    EXPECT_EQ(smite["tithe_difference"]["p"].number, 0);
+    EXPECT_EQ(smite["tithe_difference"]["holm_p"].number, 0);
+
+    const Json& patient = json["pairs"][1];
+    EXPECT_EQ(patient["policy"].text, "patient");
+    EXPECT_EQ(patient["worse"]["seeds"].number, 1);
+    EXPECT_EQ(patient["same"]["seeds"].number, 2);
+    EXPECT_NEAR(patient["tithe_difference"]["mean"].number, -10, 1e-12);
+    const Json& quit = patient["endings"]["quit"];
+    EXPECT_EQ(quit["only_policy"].number, 1);
+    EXPECT_EQ(quit["only_against"].number, 0);
+    EXPECT_EQ(quit["both"].number, 0);
+    EXPECT_EQ(quit["neither"].number, 2);
+    EXPECT_EQ(quit["p"].number, 1) << "one discordant seed is no evidence";
+    EXPECT_EQ(patient["endings"]["died"]["only_against"].number, 1);
+
+    const Json& other = json["pairs"][2];
+    EXPECT_EQ(other["policy"].text, "patient");
+    EXPECT_EQ(other["against"].text, "smite");
+    EXPECT_EQ(other["worse"]["seeds"].number, 3);
+    EXPECT_EQ(other["worse"]["interval_95"][1].number, 100);
+    // Holm over the three pairs: smite's p of 0 first, then twice the smaller of the others',
+    // then the larger at least that.
+    const double mine = other["tithe_difference"]["p"].number;
+    const double theirs = patient["tithe_difference"]["p"].number;
+    ASSERT_GT(mine, 0);
+    ASSERT_NE(mine, theirs);
+    const double second = std::min(1.0, 2 * std::min(mine, theirs));
+    const double third = std::max(second, std::max(mine, theirs));
+    // The JSON keeps 12 significant digits.
+    EXPECT_NEAR(other["tithe_difference"]["holm_p"].number, mine < theirs ? second : third, 1e-11);
+    EXPECT_NEAR(patient["tithe_difference"]["holm_p"].number, mine < theirs ? third : second,
+                1e-11);
+
+    RunDescription alone;
+    alone.seeds = {SeedRange{1, 3}};
+    EXPECT_EQ(formatJson(alone, RunTallies(1, false)).find("pairs"), std::string::npos)
+        << "one policy has none";
+}
+
 }  // namespace
 }  // namespace quorb

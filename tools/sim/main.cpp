@@ -131,6 +131,7 @@ std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files
     request.policies = options.policies;
     request.cells = options.byProfession || options.byAlignment;
     request.devoteeCells = options.byDevotee;
+    request.pairs = options.pairs;
     request.games = options.games;
     request.firstSeed = options.seed;
     request.threads = options.threads;

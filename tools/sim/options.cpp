@@ -61,6 +61,7 @@ enum Code : int {
     kSave,
     kRecordBest,
     kPlot,
+    kPairs,
 };
 
 // "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
@@ -68,7 +69,7 @@ enum Code : int {
 constexpr const char* kShortOptions = "-:hDp:a:";
 
 // clang-format off
-constexpr std::array<option, 15> kLongOptions = {{
+constexpr std::array<option, 16> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"bench",   no_argument,       nullptr, kBench},
@@ -83,6 +84,7 @@ constexpr std::array<option, 15> kLongOptions = {{
     {"save",    required_argument, nullptr, kSave},
     {"record-best", required_argument, nullptr, kRecordBest},
     {"plot",    required_argument, nullptr, kPlot},
+    {"pairs",   no_argument,       nullptr, kPairs},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -91,7 +93,7 @@ constexpr std::array<option, 15> kLongOptions = {{
 bool isRunOption(int code) {
     return code == kDebug || code == kProfession || code == kAlignment || code == kGames ||
            code == kSeed || code == kThreads || code == kAnswer || code == kBy || code == kCsv ||
-           code == kBench;
+           code == kBench || code == kPairs;
 }
 
 std::string longName(int code) {
@@ -192,6 +194,9 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
+    if (options.pairs && options.policies.size() < 2) {
+        return OptionError{"--pairs compares the policies of --answer: it needs two or more"};
+    }
     if (options.bench &&
         (options.csv || options.save || options.plot || options.json || options.recordBest > 0)) {
         return OptionError{
@@ -268,7 +273,7 @@ bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
            settings.debug == other.settings.debug && policies == other.policies &&
            byProfession == other.byProfession && byAlignment == other.byAlignment &&
-           byDevotee == other.byDevotee;
+           byDevotee == other.byDevotee && pairs == other.pairs;
 }
 
 std::string RunDescription::byName() const {
@@ -285,6 +290,7 @@ RunDescription SimOptions::description() const {
     run.byProfession = byProfession;
     run.byAlignment = byAlignment;
     run.byDevotee = byDevotee;
+    run.pairs = pairs;
     run.seeds = {SeedRange{seed, games}};
     return run;
 }
@@ -351,6 +357,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
             case kMerge:
                 options.merge = true;
                 break;
+            case kPairs:
+                options.pairs = true;
+                break;
             case kRecordBest: {
                 // Its second value is the next word, which getopt_long leaves to us.
                 const auto count = wholeNumber<std::size_t>(optarg, 1, kBestKept);
@@ -405,7 +414,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
 std::string simUsage() {
     return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
            "                 [--seed S] [--threads T] [--by KEYS] [--csv FILE] [--json]\n"
-           "                 [--save FILE] [--record-best N DIR]\n"
+           "                 [--save FILE] [--record-best N DIR] [--pairs]\n"
            "       quorb-sim --merge FILE... [--json] [--save FILE]\n"
            "                 [--record-best N DIR]\n"
            "       quorb-sim --bench | --help | --version\n"
@@ -421,6 +430,7 @@ std::string simUsage() {
            " (default patient); a\n"
            "                    list such as help,patient or all plays the same games under\n"
            "                    each and compares them with the first\n"
+           "  --pairs           with several policies, compare every pair of them too\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"
            "  --threads T       threads to play on (default: one per core)\n"
            "  --by KEYS         tables by profession, alignment (the god's) or devotee (the\n"

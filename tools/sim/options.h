@@ -68,6 +68,7 @@ struct RunDescription {
     bool byProfession = false;
     bool byAlignment = false;
     bool byDevotee = false;
+    bool pairs = false;            ///< every pair of policies compared, not only with the first
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
     /// Whether there is a table by the god's profession or alignment, or both.
@@ -87,6 +88,7 @@ struct SimOptions {
     bool byProfession = false;
     bool byAlignment = false;
     bool byDevotee = false;
+    bool pairs = false;  ///< every pair of policies compared, not only with the first
     std::uint64_t games = 10000;
     std::uint32_t seed = 1;
     unsigned threads = 0;             ///< 0: one per core

@@ -47,6 +47,11 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
     EXPECT_EQ(list.settings.policy, AnswerPolicy::ignore) << "the first is the one compared with";
     EXPECT_EQ(parsed({"--answer", "all"}).policies.size(), 5U);
     EXPECT_EQ(parsed({}).policies, std::vector{AnswerPolicy::patient});
+    EXPECT_FALSE(list.pairs) << "each against the first unless asked";
+    const SimOptions pairs = parsed({"--pairs", "--answer", "help,patient"});
+    EXPECT_TRUE(pairs.pairs) << "in either order";
+    EXPECT_TRUE(pairs.description().pairs);
+    EXPECT_FALSE(list.description().pairs);
 
     const SimOptions profession = parsed({"--by", "profession"});
     EXPECT_TRUE(profession.byProfession);
@@ -146,6 +151,13 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
         {{"-p", "x"}, "-p needs one of the letters abchkmprRstvw"},
         {{"-a"}, "-a needs one of the letters lnc"},
         {{"-aL"}, "-a needs one of the letters lnc"},
+        // With one policy there is no pair to compare.
+        {{"--pairs"}, "--pairs compares the policies of --answer: it needs two or more"},
+        {{"--answer", "help", "--pairs"},
+         "--pairs compares the policies of --answer: it needs two or more"},
+        {{"--pairs=yes", "--answer", "all"}, "--pairs takes no value"},
+        {{"--merge", "a", "--pairs"},
+         "--merge takes the options of its files; --pairs cannot be given with it"},
         {{"--fast"}, "unknown option --fast"},
         {{"-pkk"}, "unknown option -pkk"},
     };
@@ -235,7 +247,7 @@ TEST(SimOptions, TheUsageNamesEveryOption) {
     for (const char* option :
          {"-p LETTER", "-a LETTER", "-D", "--games N", "--answer POLICIES", "--seed S",
           "--threads T", "--by KEYS", "--csv FILE", "--json", "--save FILE", "--merge FILE...",
-          "--record-best N DIR", "--bench", "--help", "--version"}) {
+          "--record-best N DIR", "--pairs", "--bench", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

@@ -115,7 +115,8 @@ stopped_twice)
     kill -TERM "$pid"
     kill -INT "$pid"
     wait "$pid"; status=$?
-    [ "$status" -eq 130 ] || fail "exit status $status, not 130"
+    # Both pending at once, the lower-numbered SIGINT may come first: the second is either.
+    [ "$status" -eq 130 ] || [ "$status" -eq 143 ] || fail "exit status $status, not 130 or 143"
     [ "$(cat kept.tally)" = old ] || fail "the old file did not stay"
     [ ! -e kept.csv ] || fail "a half-written CSV was left"
     no_leftovers .

@@ -8,6 +8,7 @@
 #include "data/races.h"
 #include "data/roles.h"
 #include "intervals.h"
+#include "report_pairs.h"
 #include "text_format.h"
 
 namespace quorb {
@@ -270,7 +271,7 @@ std::string columnsReport(const RunDescription& run, const RunTallies& tallies) 
     text += columnRow("  +/- 95%", tallies, [](const PolicyTally& t, std::size_t i) {
         return i == 0 ? std::string("-") : halfWidth(t.titheDifference);
     });
-    return text + intervalNote();
+    return text + intervalNote() + formatPairs(run, tallies);
 }
 
 // "p = 0.63", or a bound where printing more digits would claim precision it lacks.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +51,8 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         {"--answer", "help,ignore", "--by", "profession", "-pk", "-an"},
         {"--games", "4000000000", "--seed", "4294967295", "--answer", "smite,random,patient",
          "--by", "alignment"},
+        {"--games", "4294967296", "--answer", "all", "--pairs"},
+        {"--answer", "patient,random", "--pairs", "--by", "profession"},
     };
     for (const auto& words : optionSets) {
         std::string typed;
@@ -64,6 +67,7 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         request.policies = options.policies;
         request.cells = options.byProfession || options.byAlignment;
         request.devoteeCells = options.byDevotee;
+        request.pairs = options.pairs;
         request.games = std::min<std::uint64_t>(options.games, 200);
         request.firstSeed = options.seed;
         request.threads = 4;
@@ -252,6 +256,81 @@ TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
         EXPECT_EQ(report.substr(halfRow + 18 + 12 * p, 12), figures) << report;
     }
     EXPECT_NE(report.find("Tithe against help, paired by seed\n"), std::string::npos) << report;
+}
+
+TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
+    // Four seeds; patient gains on two, ties one, loses one, and trades a death for a quit;
+    // smite is help with 100 more score on every seed.
+    const auto game = [](Ending ending, std::int32_t score, std::int32_t tithe) {
+        GameResult result;
+        result.ending = ending;
+        result.score = score;
+        result.tithe = tithe;
+        return result;
+    };
+    const std::vector<std::array<GameResult, 2>> helpPatient = {
+        {game(Ending::died, 100, 10), game(Ending::died, 300, 30)},
+        {game(Ending::quit, 50, 0), game(Ending::died, 50, 5)},
+        {game(Ending::died, 200, 20), game(Ending::died, 200, 20)},
+        {game(Ending::died, 400, 40), game(Ending::quit, 100, 0)},
+    };
+    RunDescription run;
+    run.policies = {AnswerPolicy::help, AnswerPolicy::patient, AnswerPolicy::smite};
+    run.seeds = {SeedRange{1, 4}};
+    RunTallies tallies(3, false);
+    for (const auto& [help, patient] : helpPatient) {
+        const GameResult smite = game(help.ending, help.score + 100, help.tithe + 10);
+        tallies.add(std::vector{help, patient, smite});
+    }
+    const std::string report = formatReport(run, tallies);
+    const std::string expected =
+        "patient against help: 50.0% better, 25.0% the same, 25.0% worse\n"
+        "  score difference   -25.00, 95% -227.03 to 177.03, p 0.8084\n"
+        "  tithe difference    -3.75, 95% -28.85 to 21.35, p 0.7697\n"
+        "  offered Amulet   only patient 0, only help 0, p 1.0000\n"
+        "  died             only patient 1, only help 1, p 1.0000\n"
+        "  quit             only patient 1, only help 1, p 1.0000\n"
+        "\n"
+        "smite against help: 100.0% better, 0.0% the same, 0.0% worse\n"
+        "  score difference   100.00, 95% 100.00 to 100.00, p < 0.0001\n"
+        "  tithe difference    10.00, 95% 10.00 to 10.00, p < 0.0001\n";
+    EXPECT_NE(report.find("\n" + expected), std::string::npos) << report;
+    const std::string holm =
+        "Mean tithe differences, Holm-adjusted over the 2 comparisons above\n"
+        "                           difference          p     Holm p\n"
+        "  patient against help          -3.75     0.7697     0.7697  does not hold\n"
+        "  smite against help            10.00   < 0.0001   < 0.0001  holds at 0.05\n"
+        "1 of 2 differences hold at 0.05 after Holm's adjustment.\n"
+        "\n"
+        "With fewer than 1000 seeds";
+    EXPECT_NE(report.find("\n" + holm), std::string::npos) << report;
+    EXPECT_EQ(report.find("Every other pair"), std::string::npos) << "only when asked";
+
+    // With every pair, smite against patient too, and Holm's adjustment over the three.
+    run.pairs = true;
+    RunTallies everyPair(3, false, false, true);
+    for (const auto& [help, patient] : helpPatient) {
+        everyPair.add(
+            std::vector{help, patient, game(help.ending, help.score + 100, help.tithe + 10)});
+    }
+    const std::string all = formatReport(run, everyPair);
+    EXPECT_NE(all.find("\nEvery other pair, paired by seed\n"
+                       "smite against patient: 75.0% better, 0.0% the same, 25.0% worse\n"),
+              std::string::npos)
+        << all;
+    // Its p of 0.2831, second smallest of three, is doubled.
+    EXPECT_NE(all.find("\nMean tithe differences, Holm-adjusted over the 3 pairs above\n"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("\n  smite against patient         13.75     0.2831     0.5661  does not "
+                       "hold\n1 of 3 differences hold"),
+              std::string::npos)
+        << all;
+    // One policy has nothing to pair.
+    RunDescription alone;
+    alone.seeds = {SeedRange{1, 4}};
+    RunTallies one(1, false);
+    EXPECT_EQ(formatReport(alone, one).find("Paired by seed"), std::string::npos);
 }
 
 TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {

@@ -361,9 +361,17 @@ bool PolicyTally::fitsWith(const PolicyTally& other) const {
     return true;
 }
 
-RunTallies::RunTallies(std::size_t policyCount, bool withCells, bool withDevoteeCells) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, policyCount); ++i) {
+RunTallies::RunTallies(std::size_t policyCount, bool withCells, bool withDevoteeCells,
+                       bool everyPair)
+    : allPairs(everyPair) {
+    const std::size_t count = std::max<std::size_t>(1, policyCount);
+    for (std::size_t i = 0; i < count; ++i) {
         policies.emplace_back(withCells, withDevoteeCells);
+    }
+    for (std::size_t first = 0; first < (allPairs ? count : 1); ++first) {
+        for (std::size_t second = first + 1; second < count; ++second) {
+            pairs.push_back({first, second, {}});
+        }
     }
 }
 
@@ -371,11 +379,21 @@ void RunTallies::add(std::span<const GameResult> seedResults) {
     for (std::size_t i = 0; i < policies.size() && i < seedResults.size(); ++i) {
         policies[i].add(seedResults[i], seedResults.front());
     }
+    for (PolicyPair& pair : pairs) {
+        if (pair.second < seedResults.size()) {
+            pair.tally.add(seedResults[pair.first], seedResults[pair.second]);
+        }
+    }
 }
 
 bool RunTallies::fitsWith(const RunTallies& other) const {
     for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
         if (!policies[i].fitsWith(other.policies[i])) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < pairs.size() && i < other.pairs.size(); ++i) {
+        if (!pairs[i].tally.fitsWith(other.pairs[i].tally)) {
             return false;
         }
     }
@@ -386,6 +404,17 @@ void RunTallies::merge(const RunTallies& other) {
     for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
         policies[i].merge(other.policies[i]);
     }
+    if (!other.pairsKnown) {
+        forgetPairs();
+    }
+    for (std::size_t i = 0; i < pairs.size() && i < other.pairs.size(); ++i) {
+        pairs[i].tally.merge(other.pairs[i].tally);
+    }
+}
+
+void RunTallies::forgetPairs() {
+    pairs.clear();
+    pairsKnown = false;
 }
 
 }  // namespace quorb

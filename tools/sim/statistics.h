@@ -217,6 +217,7 @@ inline constexpr Figure ignored{        "ignored",          "ignored",          
 inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished};
 inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth};
 inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe};
+inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score};
 // clang-format on
 }  // namespace figures
 
@@ -355,19 +356,86 @@ inline constexpr std::tuple kPolicyFields{
 };
 // clang-format on
 
+/// How often one ending happens under two policies on the same seeds: the paired table of a
+/// McNemar test.
+struct EndingPairs {
+    std::uint64_t both = 0;        ///< seeds where both policies end that way
+    std::uint64_t firstOnly = 0;   ///< seeds where only the first does
+    std::uint64_t secondOnly = 0;  ///< seeds where only the second does
+    std::uint64_t neither = 0;
+
+    void merge(const EndingPairs& other);
+    std::uint64_t count() const { return both + firstOnly + secondOnly + neither; }
+};
+
+/// Two policies played on the same seeds, the second measured against the first. Every
+/// figure is a count or an exact sum, so merging in any order gives the same figures.
+class PairTally {
+  public:
+    /// The two policies' games on one seed.
+    void add(const GameResult& first, const GameResult& second);
+    void merge(const PairTally& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const PairTally& other) const;
+    /// A tally read back from saved figures, as they were saved.
+    static PairTally restored(std::uint64_t better, std::uint64_t same, std::uint64_t worse,
+                              const Moments& scoreDifference, const Moments& titheDifference,
+                              const std::array<EndingPairs, kEndings.size()>& endings);
+
+    std::uint64_t seeds() const { return better_ + same_ + worse_; }
+    /// Seeds where the second's tithe is above the first's.
+    std::uint64_t better() const { return better_; }
+    std::uint64_t same() const { return same_; }
+    std::uint64_t worse() const { return worse_; }
+    /// The second's score less the first's, one value per seed.
+    const Moments& scoreDifference() const { return scoreDifference_; }
+    /// The second's tithe less the first's, one value per seed.
+    const Moments& titheDifference() const { return titheDifference_; }
+    const EndingPairs& ending(Ending ending) const {
+        return endings_[static_cast<std::size_t>(ending)];
+    }
+
+  private:
+    std::uint64_t better_ = 0;
+    std::uint64_t same_ = 0;
+    std::uint64_t worse_ = 0;
+    Moments scoreDifference_;
+    Moments titheDifference_;
+    std::array<EndingPairs, kEndings.size()> endings_{};
+};
+
+/// Two policies of a run, the second measured against the first: their places in the run's
+/// order, first < second.
+struct PolicyPair {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    PairTally tally;
+};
+
 /// The tallies of a run: one per policy, in the run's order.
 struct RunTallies {
     RunTallies() : RunTallies(1, false) {}
-    RunTallies(std::size_t policies, bool withCells, bool withDevoteeCells = false);
+    /// With allPairs, a pair for every two policies, not only each against the first.
+    RunTallies(std::size_t policies, bool withCells, bool withDevoteeCells = false,
+               bool allPairs = false);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
-    /// Both must have the same policies and kinds of cells.
+    /// Both must have the same policies, kinds of cells and pairs.
     void merge(const RunTallies& other);
     /// Whether merge(other) keeps every count and sum within its type.
     bool fitsWith(const RunTallies& other) const;
     std::uint64_t games() const { return policies.front().games(); }
 
     std::vector<PolicyTally> policies;
+    /// Each policy against the first, (0, 1), (0, 2) ...; then with allPairs the others,
+    /// (1, 2), (1, 3) ... (2, 3) ...
+    std::vector<PolicyPair> pairs;
+    bool allPairs = false;
+    /// False for tallies read from a file of the format before, which kept no pairs (they
+    /// have none); merged, they make the merge's unknown too.
+    bool pairsKnown = true;
+    /// Drops the pairs and marks them unknown, for tallies that did not keep them.
+    void forgetPairs();
 };
 
 }  // namespace quorb

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 
 #include "json.h"
 #include "report.h"
@@ -34,6 +36,7 @@ RunTallies play(const RunDescription& run, unsigned threads = 2) {
     request.policies = run.policies;
     request.cells = run.byAny();
     request.devoteeCells = run.byDevotee;
+    request.pairs = run.pairs;
     request.games = run.seeds.front().games;
     request.firstSeed = run.seeds.front().first;
     request.threads = threads;
@@ -171,13 +174,17 @@ TEST(TallyFile, EachPolicyKeepsTheHundredGamesOfHighestTitheLowerSeedsFirst) {
 }
 
 // The file as a run without --by devotee would have saved it: no devotee cells, which come
-// last in each policy.
+// last in each policy, before the pairs.
 std::string withoutDevotee(std::string text) {
     text = replaced(text, "\nby profession,alignment,devotee\n", "\nby profession,alignment\n");
     for (std::size_t at = text.find("\ndevotees "); at != std::string::npos;
          at = text.find("\ndevotees ", at)) {
-        const std::size_t policy = text.find("\npolicy ", at);
-        text.erase(at, (policy == std::string::npos ? text.rfind("\nend ") : policy) - at);
+        // Up to the next policy, or after the last one to the pairs (or the end line).
+        std::size_t next = text.find("\npolicy ", at);
+        if (next == std::string::npos) {
+            next = text.find("\npaired ", at);
+        }
+        text.erase(at, (next == std::string::npos ? text.rfind("\nend ") : next) - at);
     }
     return resummed(text);
 }
@@ -195,6 +202,15 @@ std::string withoutBest(std::string text) {
         }
         text.erase(at + 1, end - at - 1);
     }
+    // Nor did it keep the pairs, which follow the policies.
+    for (const std::string pairs : {"\npairs off\n", "\npairs on\n"}) {
+        if (const std::size_t at = text.find(pairs); at != std::string::npos) {
+            text.erase(at + 1, pairs.size() - 1);
+        }
+    }
+    if (const std::size_t at = text.find("\npaired "); at != std::string::npos) {
+        text.erase(at + 1, text.rfind("\nend ") - at);
+    }
     return resummed(text);
 }
 
@@ -206,7 +222,14 @@ TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     const SavedRun now = loaded(withoutDevotee(shards().a));
     EXPECT_FALSE(before.tallies.policies[0].best.known());
     EXPECT_TRUE(now.tallies.policies[0].best.known());
-    EXPECT_EQ(formatReport(before.run, before.tallies), formatReport(now.run, now.tallies));
+    // Its report lacks the pairs, which it did not keep, and says so.
+    const std::string report = formatReport(now.run, now.tallies);
+    const std::size_t paired = report.find("\nPaired by seed");
+    ASSERT_NE(paired, std::string::npos) << report;
+    EXPECT_EQ(formatReport(before.run, before.tallies),
+              report.substr(0, paired) + "\nPaired by seed: not kept by tally files of format 1\n" +
+                  report.substr(report.find("\nBy ", paired)));
+    EXPECT_FALSE(before.tallies.pairsKnown);
     // That format had no devotee cells: one that says it has is no file of it.
     EXPECT_EQ(loadFault(resummed(replaced(old, "\nby profession,alignment\n",
                                           "\nby profession,alignment,devotee\n"))),
@@ -217,10 +240,14 @@ TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     ASSERT_EQ(merger.add("old.tally", loaded(old)), std::nullopt);
     const SavedRun merged = merger.finish();
     EXPECT_FALSE(merged.tallies.policies[1].best.known());
+    EXPECT_FALSE(merged.tallies.pairsKnown);
+    EXPECT_TRUE(merged.tallies.pairs.empty());
     const std::string saved = saveTallies(merged.run, merged.tallies);
     EXPECT_NE(saved.find("\nbest unknown\n"), std::string::npos);
+    EXPECT_NE(saved.find("\npaired unknown\n"), std::string::npos);
     const SavedRun again = loaded(saved);
     EXPECT_FALSE(again.tallies.policies[0].best.known());
+    EXPECT_FALSE(again.tallies.pairsKnown);
     EXPECT_EQ(saveTallies(again.run, again.tallies), saved);
 }
 
@@ -275,9 +302,9 @@ TEST(TallyFile, ATruncatedOrDamagedFileIsRefusedWithWhatIsWrong) {
         {replaced(text, "\nversion ", "\nversion 9"),
          "is damaged: its checksum does not match its contents"},
         {resummed(replaced(text, "endings ", "endings 1")),
-         "is damaged: line 10: the counts of patient disagree with its seeds"},
+         "is damaged: line 11: the counts of patient disagree with its seeds"},
         {resummed(replaced(text, "\n0 ", "\n99999999 ")),
-         "is damaged: line 13: not the next bucket of scores"},
+         "is damaged: line 14: not the next bucket of scores"},
         {resummed(replaced(text, "answers patient,random", "answers patient,patient")),
          "is damaged: line 6: expected the answers"},
         {resummed(replaced(text, "moments answered ", "moments answered x")),
@@ -460,6 +487,8 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     noTables.byAlignment = false;
     RunDescription noDevotee = description(54, 5);
     noDevotee.byDevotee = false;
+    RunDescription everyPair = description(54, 5);
+    everyPair.pairs = true;
     const std::pair<RunDescription, std::string> cases[] = {
         {helpFirst,
          "cannot merge b.tally with a.tally: it was run with answers random,patient, not "
@@ -473,6 +502,7 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
         {noDevotee,
          "cannot merge b.tally with a.tally: it was run with --by profession,alignment, not "
          "profession,alignment,devotee"},
+        {everyPair, "cannot merge b.tally with a.tally: it was run with --pairs on, not off"},
         {description(53, 2),
          "cannot merge b.tally with a.tally: their seeds overlap (53-54 in b.tally, "
          "4294967000-4294967295 and 0-53 in a.tally)"},
@@ -512,6 +542,131 @@ TEST(SeedRanges, OverlapAndJoinModuloTwoToThe32) {
     EXPECT_EQ(overlappingRanges({{5, 1}, {5, 1}}), (Pair{0, 1}));
     EXPECT_EQ(joinSeedRanges({{0, 5}, {4294967290U, 6}}),
               (std::vector{SeedRange{4294967290U, 11}}));
+}
+
+// Three policies with every pair compared, from a seed that wraps past 2^32 - 1.
+RunDescription everyPairRun(std::uint32_t first, std::uint64_t games) {
+    RunDescription run;
+    run.policies = {AnswerPolicy::help, AnswerPolicy::patient, AnswerPolicy::random};
+    run.settings.policy = AnswerPolicy::help;
+    run.pairs = true;
+    run.seeds = {SeedRange{first, games}};
+    return run;
+}
+
+TEST(TallyFile, PairsOfShardsMergeInAnyOrderToExactlyTheOneRun) {
+    const RunDescription whole = everyPairRun(4294967200U, 300);
+    const std::string one = saveTallies(whole, play(whole, 1));
+    EXPECT_EQ(saveTallies(whole, play(whole, 4)), one) << "for any number of threads";
+    const SavedRun read = loaded(one);
+    ASSERT_EQ(read.tallies.pairs.size(), 3U);
+    EXPECT_EQ(read.tallies.pairs[2].first, 1U);
+    EXPECT_EQ(read.tallies.pairs[2].second, 2U);
+    const std::string report = formatReport(read.run, read.tallies);
+    EXPECT_NE(report.find("\nrandom against patient: "), std::string::npos) << report;
+
+    // 4294967200-3, 4-123 and 124-203, merged in each of their six orders.
+    const RunDescription parts[] = {everyPairRun(4294967200U, 100), everyPairRun(4, 120),
+                                    everyPairRun(124, 80)};
+    std::vector<std::string> saved;
+    for (const RunDescription& part : parts) {
+        saved.push_back(saveTallies(part, play(part, 3)));
+    }
+    std::vector<std::size_t> order{0, 1, 2};
+    do {
+        ShardMerger merger;
+        for (const std::size_t i : order) {
+            ASSERT_EQ(merger.add(std::to_string(i) + ".tally", loaded(saved[i])), std::nullopt);
+        }
+        const SavedRun merged = merger.finish();
+        EXPECT_EQ(saveTallies(merged.run, merged.tallies), one);
+        EXPECT_EQ(formatReport(merged.run, merged.tallies), report);
+        EXPECT_EQ(formatJson(merged.run, merged.tallies), formatJson(read.run, read.tallies));
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(TallyFile, PairFiguresThatNoGamesCanMakeAreRefused) {
+    const RunDescription run = everyPairRun(4294967200U, 300);
+    const std::string text = saveTallies(run, play(run));
+    const std::size_t pairsAt = text.find("\npaired 3\n") + 1;
+    ASSERT_GT(pairsAt, 0U) << text;
+    // The first line from a place that starts with prefix: where it starts, its words, and
+    // its number as messages count lines.
+    struct Line {
+        std::size_t at;
+        std::vector<std::string> words;
+        std::string fault;
+    };
+    const auto lineOf = [&](const std::string& prefix, std::size_t from) {
+        const std::size_t at = text.find("\n" + prefix, from) + 1;
+        std::vector<std::string> words;
+        std::istringstream line(text.substr(at, text.find('\n', at) - at));
+        for (std::string word; line >> word;) {
+            words.push_back(word);
+        }
+        return Line{at, words,
+                    "is damaged: line " +
+                        std::to_string(1 + std::count(text.begin(),
+                                                      text.begin() + static_cast<long>(at), '\n')) +
+                        ": "};
+    };
+    const auto with = [&](const Line& line, std::vector<std::string> words) {
+        std::string joined;
+        for (const std::string& word : words) {
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        const std::size_t end = text.find('\n', line.at);
+        return resummed(text.substr(0, line.at) + joined + text.substr(end));
+    };
+    const auto plus = [](const std::string& word, long long by) {
+        return std::to_string(std::stoll(word) + by);
+    };
+    const Line shares = lineOf("shares ", pairsAt - 1);
+    const Line score = lineOf("moments score_difference ", pairsAt - 1);
+    const Line tithe = lineOf("moments tithe_difference ", pairsAt - 1);
+    const Line died = lineOf("ending died ", pairsAt - 1);
+    const auto& s = shares.words;
+    const auto& d = died.words;
+    ASSERT_EQ(s.size(), 4U);
+    ASSERT_EQ(d.size(), 6U);
+    ASSERT_NE(s[1], "0") << "the first pair has a seed better, for the cases below";
+    ASSERT_NE(d[2], "0") << "and a seed where both die";
+    const std::string pairName = "patient against help";
+    const std::pair<std::string, std::string> cases[] = {
+        {with(lineOf("pairs on", 0), {"pairs", "maybe"}),
+         lineOf("pairs on", 0).fault + "expected pairs on or off"},
+        {with(lineOf("paired ", pairsAt - 1), {"paired", "2"}),
+         lineOf("paired ", pairsAt - 1).fault + "expected the number of pairs"},
+        {with(lineOf("pair help ", pairsAt - 1), {"pair", "help", "random"}),
+         lineOf("pair help ", pairsAt - 1).fault + "expected the pair help patient"},
+        {with(shares, {"shares", plus(s[1], 1), s[2], s[3]}),
+         shares.fault + "the shares of " + pairName + " do not add up to its seeds"},
+        // They add up, but tithes that are never apart have no differences to sum.
+        {with(shares, {"shares", "0", "300", "0"}),
+         tithe.fault + "the tithe differences of " + pairName + " disagree with its shares"},
+        {with(score, {score.words[0], score.words[1], plus(score.words[2], 1), score.words[3],
+                      score.words[4]}),
+         score.fault + "the counts of " + pairName + " disagree with its seeds"},
+        {with(score, {score.words[0], score.words[1], score.words[2], plus(score.words[3], 2),
+                      score.words[4]}),
+         score.fault + "the differences of " + pairName + " disagree with the policies' sums"},
+        {with(score, {score.words[0], score.words[1], score.words[2], score.words[3], "0"}),
+         score.fault + "the sum of squares of score_difference is below its sum squared over "
+                       "its games"},
+        {with(tithe, {tithe.words[0], tithe.words[1], tithe.words[2], tithe.words[3],
+                      plus(tithe.words[4], 2)}),
+         tithe.fault + "the tithe differences of " + pairName + " disagree with the policy's"},
+        {with(died, {d[0], d[1], d[2], d[3], d[4], plus(d[5], 1)}),
+         died.fault + "the seeds of " + pairName + " ending died do not add up to its seeds"},
+        {with(died, {d[0], d[1], plus(d[2], -1), d[3], d[4], plus(d[5], 1)}),
+         died.fault + "the seeds of " + pairName + " ending died disagree with the policies'"},
+        {with(died, {d[0], "quit", d[2], d[3], d[4], d[5]}),
+         died.fault + "expected the ending died of " + pairName},
+    };
+    ASSERT_EQ(loadFault(text), "(read)");
+    for (const auto& [damaged, message] : cases) {
+        EXPECT_EQ(loadFault(damaged), message);
+    }
 }
 
 }  // namespace

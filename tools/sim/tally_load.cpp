@@ -433,6 +433,101 @@ Fault readDevoteeCells(Reader& reader, PolicyTally& tally, std::uint64_t games) 
     return std::nullopt;
 }
 
+// Numbers of seeds that must add up to games: each at most what is left of them.
+std::optional<std::vector<std::uint64_t>> partsOf(const std::vector<std::string_view>& words,
+                                                  std::size_t from, std::uint64_t games) {
+    std::vector<std::uint64_t> parts;
+    std::uint64_t left = games;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        const auto part = number<std::uint64_t>(words[i]);
+        if (!part || *part > left) {
+            return std::nullopt;
+        }
+        left -= *part;
+        parts.push_back(*part);
+    }
+    return left == 0 ? std::optional(parts) : std::nullopt;
+}
+
+// A pair's figures, each checked against its games and against the two policies' own: the
+// differences sum to the difference of their sums, each ending's seeds under a policy are its
+// games of that ending, and against the first the tithes' are the policy's own differences.
+Fault readPair(Reader& reader, const RunDescription& run, const RunTallies& tallies,
+               PolicyPair& pair, std::uint64_t games) {
+    const std::string first(policyName(run.policies[pair.first]));
+    const std::string second(policyName(run.policies[pair.second]));
+    const std::string name = second + " against " + first;
+    const PolicyTally& firstTally = tallies.policies[pair.first];
+    const PolicyTally& secondTally = tallies.policies[pair.second];
+    auto words = reader.words();
+    if (words.size() != 3 || words[0] != "pair" || words[1] != first || words[2] != second) {
+        return reader.fault("expected the pair " + first + " " + second);
+    }
+    words = reader.words();
+    if (words.size() != 4 || words[0] != "shares") {
+        return reader.fault("expected the shares of " + name);
+    }
+    const auto shares = partsOf(words, 1, games);
+    if (!shares) {
+        return reader.fault("the shares of " + name + " do not add up to its seeds");
+    }
+    const int differences = reader.line() + 1;
+    Moments score;
+    Moments tithe;
+    if (Fault fault = read(reader, figures::scoreDifference, Place{}, score)) {
+        return fault;
+    }
+    if (Fault fault = read(reader, figures::titheDifference, Place{}, tithe)) {
+        return fault;
+    }
+    if (score.count() != games || tithe.count() != games) {
+        return reader.fault("the counts of " + name + " disagree with its seeds", differences);
+    }
+    if (score.sum() != secondTally.scores.moments().sum() - firstTally.scores.moments().sum() ||
+        tithe.sum() != secondTally.tithes.moments().sum() - firstTally.tithes.moments().sum()) {
+        return reader.fault("the differences of " + name + " disagree with the policies' sums",
+                            differences);
+    }
+    // Each seed better or worse has a tithe difference of 1 to 2^31 - 1 either way; the
+    // others, none.
+    constexpr WideInt kTop = std::numeric_limits<std::int32_t>::max();
+    const WideInt better = (*shares)[0];
+    const WideInt worse = (*shares)[2];
+    if (tithe.sum() > kTop * better - worse || tithe.sum() < better - kTop * worse ||
+        tithe.squares() < better + worse || tithe.squares() > kTop * kTop * (better + worse)) {
+        return reader.fault("the tithe differences of " + name + " disagree with its shares",
+                            differences + 1);
+    }
+    const Moments& own = secondTally.titheDifference;
+    if (pair.first == 0 && (tithe.sum() != own.sum() || tithe.squares() != own.squares())) {
+        return reader.fault("the tithe differences of " + name + " disagree with the policy's",
+                            differences + 1);
+    }
+    std::array<EndingPairs, kEndings.size()> endings{};
+    for (std::size_t i = 0; i < kEndings.size(); ++i) {
+        const Ending ending = kEndings[i];
+        words = reader.words();
+        if (words.size() != 6 || words[0] != "ending" || words[1] != endingName(ending)) {
+            return reader.fault("expected the ending " + std::string(endingName(ending)) + " of " +
+                                name);
+        }
+        const auto cells = partsOf(words, 2, games);
+        if (!cells) {
+            return reader.fault("the seeds of " + name + " ending " +
+                                std::string(endingName(ending)) + " do not add up to its seeds");
+        }
+        endings[i] = {(*cells)[0], (*cells)[1], (*cells)[2], (*cells)[3]};
+        if (endings[i].both + endings[i].firstOnly != firstTally.endings[ending] ||
+            endings[i].both + endings[i].secondOnly != secondTally.endings[ending]) {
+            return reader.fault("the seeds of " + name + " ending " +
+                                std::string(endingName(ending)) + " disagree with the policies'");
+        }
+    }
+    pair.tally =
+        PairTally::restored((*shares)[0], (*shares)[1], (*shares)[2], score, tithe, endings);
+    return std::nullopt;
+}
+
 std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     SavedRun saved;
     RunDescription& run = saved.run;
@@ -484,6 +579,13 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     run.byProfession = by->profession;
     run.byAlignment = by->alignment;
     run.byDevotee = by->devotee;
+    if (keepsBest) {
+        line = reader.words();
+        if (line.size() != 2 || line[0] != "pairs" || (line[1] != "on" && line[1] != "off")) {
+            return reader.fault("expected pairs on or off");
+        }
+        run.pairs = line[1] == "on";
+    }
 
     line = reader.words();
     const auto ranges =
@@ -513,13 +615,30 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     const std::uint64_t games = std::accumulate(
         run.seeds.begin(), run.seeds.end(), std::uint64_t{0},
         [](std::uint64_t sum, const SeedRange& range) { return sum + range.games; });
-    saved.tallies = RunTallies(run.policies.size(), run.byAny(), run.byDevotee);
+    saved.tallies = RunTallies(run.policies.size(), run.byAny(), run.byDevotee, run.pairs);
     RunSeeds seeds{run.seeds, games, keepsBest};
     std::sort(seeds.sorted.begin(), seeds.sorted.end(),
               [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < run.policies.size(); ++i) {
         if (Fault fault =
                 readPolicy(reader, run.policies[i], i == 0, saved.tallies.policies[i], seeds)) {
+            return *fault;
+        }
+    }
+    // The format before kept no pairs, nor does a merge with a file of it.
+    if (!keepsBest) {
+        saved.tallies.forgetPairs();
+    } else {
+        line = reader.words();
+        if (line.size() == 2 && line[0] == "paired" && line[1] == "unknown") {
+            saved.tallies.forgetPairs();
+        } else if (line.size() != 2 || line[0] != "paired" ||
+                   number<std::size_t>(line[1]) != saved.tallies.pairs.size()) {
+            return reader.fault("expected the number of pairs");
+        }
+    }
+    for (PolicyPair& pair : saved.tallies.pairs) {
+        if (Fault fault = readPair(reader, run, saved.tallies, pair, games)) {
             return *fault;
         }
     }

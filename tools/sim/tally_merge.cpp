@@ -28,6 +28,9 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
     if (a.policies != b.policies) {
         return "answers " + policyNames(a.policies, ",") + ", not " + policyNames(b.policies, ",");
     }
+    if (a.pairs != b.pairs) {
+        return std::string("--pairs ") + (a.pairs ? "on, not off" : "off, not on");
+    }
     return "--by " + a.byName() + ", not " + b.byName();
 }
 }  // namespace

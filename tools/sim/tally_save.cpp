@@ -77,6 +77,32 @@ void putDevoteeCells(std::string& text, const std::vector<CellTally>& cells) {
     }
 }
 
+// "paired unknown", or their number and for each "pair FIRST SECOND", the second's seeds better,
+// the same and worse by tithe, its score and tithe less the first's, and each ending's seeds under
+// both, the first only, the second only and neither.
+void putPairs(std::string& text, const RunDescription& run, const RunTallies& tallies) {
+    if (!tallies.pairsKnown) {
+        text += "paired unknown\n";
+        return;
+    }
+    text += "paired " + std::to_string(tallies.pairs.size()) + "\n";
+    for (const PolicyPair& pair : tallies.pairs) {
+        const PairTally& tally = pair.tally;
+        text += "pair " + std::string(policyName(run.policies[pair.first])) + " " +
+                std::string(policyName(run.policies[pair.second])) + "\n";
+        text += "shares " + std::to_string(tally.better()) + " " + std::to_string(tally.same()) +
+                " " + std::to_string(tally.worse()) + "\n";
+        put(text, figures::scoreDifference.file, tally.scoreDifference());
+        put(text, figures::titheDifference.file, tally.titheDifference());
+        for (const Ending ending : kEndings) {
+            const EndingPairs& cells = tally.ending(ending);
+            text += "ending " + std::string(endingName(ending)) + " " + std::to_string(cells.both) +
+                    " " + std::to_string(cells.firstOnly) + " " + std::to_string(cells.secondOnly) +
+                    " " + std::to_string(cells.neither) + "\n";
+        }
+    }
+}
+
 std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(1, letter); }
 }  // namespace
 
@@ -88,6 +114,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
     text += "answers " + policyNames(run.policies, ",") + "\n";
     text += "by " + run.byName() + "\n";
+    text += std::string("pairs ") + (run.pairs ? "on" : "off") + "\n";
     text += "seeds " + std::to_string(run.seeds.size()) + "\n";
     for (const SeedRange& range : run.seeds) {
         text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
@@ -116,6 +143,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
             putDevoteeCells(text, tally.devoteeCells);
         }
     }
+    putPairs(text, run, tallies);
     return text + endLine(text);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "options.h"
+#include "statistics.h"
+
+namespace quorb {
+
+/// The JSON members of the paired comparisons, each after a comma: "all_pairs", and "pairs",
+/// one object per pair (null when a merged file did not keep them). Empty with one policy.
+std::string pairsJson(const RunDescription& run, const RunTallies& tallies);
+
+}  // namespace quorb
