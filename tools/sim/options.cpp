@@ -413,9 +413,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
 
 std::string simUsage() {
     return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
-           "                 [--seed S] [--threads T] [--by KEYS] [--csv FILE] [--json]\n"
-           "                 [--save FILE] [--record-best N DIR] [--pairs]\n"
-           "       quorb-sim --merge FILE... [--json] [--save FILE]\n"
+           "                 [--seed S] [--threads T] [--by KEYS] [--pairs] [--csv FILE]\n"
+           "                 [--json] [--save FILE] [--plot FILE.svg] [--record-best N DIR]\n"
+           "       quorb-sim --merge FILE... [--json] [--save FILE] [--plot FILE.svg]\n"
            "                 [--record-best N DIR]\n"
            "       quorb-sim --bench | --help | --version\n"
            "\n"
