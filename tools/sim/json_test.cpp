@@ -239,8 +239,9 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
                                       {"Tithe ", "tithe"},
                                       {"Turns ", "turns"},
                                       {"Deepest level ", "deepest_level"}}) {
+        const std::string start = label;  // a lambda cannot capture a structured binding
         const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.starts_with(label);
+            return line.starts_with(start);
         });
         ASSERT_LE(at + 3, lines.end()) << label;
         const auto words = wordsOf(at->substr(15));

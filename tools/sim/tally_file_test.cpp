@@ -610,7 +610,7 @@ TEST(TallyFile, PairFiguresThatNoGamesCanMakeAreRefused) {
                                                       text.begin() + static_cast<long>(at), '\n')) +
                         ": "};
     };
-    const auto with = [&](const Line& line, std::vector<std::string> words) {
+    const auto with = [&](const Line& line, const std::vector<std::string>& words) {
         std::string joined;
         for (const std::string& word : words) {
             joined += (joined.empty() ? "" : " ") + word;

@@ -120,9 +120,11 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
         const auto& next = after == owners_.end() ? owners_.front() : *after;
         for (const auto* owner : {&before, &next}) {
             if (seedsOverlap(range, owner->first)) {
-                return "cannot merge " + name + " with " + owner->second +
-                       ": their seeds overlap (" + seedRangesText({range}) + " in " + name + ", " +
-                       seedRangesText({owner->first}) + " in " + owner->second + ")";
+                std::string refusal = "cannot merge " + name + " with " + owner->second;
+                refusal += ": their seeds overlap (" + seedRangesText({range});
+                refusal += " in " + name + ", " + seedRangesText({owner->first});
+                refusal += " in " + owner->second + ")";
+                return refusal;
             }
         }
     }
