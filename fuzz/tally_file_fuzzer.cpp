@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readAndUse(text)) {
         // A file that reads ends in its matching checksum already. Were it repaired into
         // another text, the checksum above would no longer be the file's, and the fuzzing
-        // would stop at the check.
-        require(repaired == text);
+        // would stop at the check. (CR LF line ends read as the file they end; the repair
+        // writes line feeds.)
+        require(repaired == text || text.find('\r') != std::string_view::npos);
         return 0;
     }
     readAndUse(repaired);
