@@ -18,6 +18,8 @@ std::string failure(const std::string& what, const std::filesystem::path& path, 
     return "cannot " + what + " " + path.string() + ": " + std::strerror(error);
 }
 
+}  // namespace
+
 // A rename is only durable once the folder that holds the name is synced too.
 void syncFolder(const std::filesystem::path& folder) {
     const int fd =
@@ -28,7 +30,7 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
-bool writeAll(int fd, std::string_view text) {
+bool writeFully(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {
@@ -41,8 +43,6 @@ bool writeAll(int fd, std::string_view text) {
     }
     return true;
 }
-
-}  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
     struct stat existing {};
@@ -82,7 +82,7 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
 
 AtomicFile::~AtomicFile() { abandon(); }
 
-bool AtomicFile::write(std::string_view text) { return fd_ >= 0 && writeAll(fd_, text); }
+bool AtomicFile::write(std::string_view text) { return fd_ >= 0 && writeFully(fd_, text); }
 
 void AtomicFile::commit() {
     if (fd_ < 0) {

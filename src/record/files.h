@@ -54,6 +54,13 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view tex
 /// The whole of a file; throws RecordError (missing, a folder, unreadable).
 std::string readWholeFile(const std::filesystem::path& path);
 
+/// Writes all of text to fd, again after a signal or a short write; false (errno set) on
+/// failure.
+bool writeFully(int fd, std::string_view text);
+
+/// Syncs folder itself, so that a name just given in it is kept; an empty path is ".".
+void syncFolder(const std::filesystem::path& folder);
+
 /// Reads the rest of an open file into text; the errno of a failed read, or 0.
 int readDescriptor(int fd, std::string& text);
 

@@ -23,28 +23,6 @@ constexpr std::string_view kPartExtension = ".part";
 
 std::string errorText(int error) { return std::strerror(error); }
 
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // 2026-12-24T04:24:51Z as 20261224T042451Z: a name that sorts as the time does.
 std::string compactTime(std::string_view started) {
     std::string out;
@@ -138,7 +116,7 @@ RecordingFile::RecordingFile(std::filesystem::path temporary, std::filesystem::p
       header_(header) {
     header_.keys.clear();
     header_.outcome.reset();
-    if (!writeAll(fd_, recordingHeader(header_))) {
+    if (!writeFully(fd_, recordingHeader(header_))) {
         problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
     }
 }
@@ -191,7 +169,7 @@ void RecordingFile::add(const RecordedKey& key) {
     if (fd_ < 0 || !problem_.empty()) {
         return;
     }
-    if (!writeAll(fd_, keyLine(key))) {
+    if (!writeFully(fd_, keyLine(key))) {
         problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
     }
 }
@@ -200,7 +178,7 @@ std::filesystem::path RecordingFile::finish(const Outcome& outcome) {
     if (fd_ < 0) {
         throw RecordError("the recording was already closed");
     }
-    if (problem_.empty() && (!writeAll(fd_, outcomeLine(outcome)) || ::fsync(fd_) != 0)) {
+    if (problem_.empty() && (!writeFully(fd_, outcomeLine(outcome)) || ::fsync(fd_) != 0)) {
         problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
     }
     if (!problem_.empty()) {

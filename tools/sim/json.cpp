@@ -7,26 +7,15 @@
 #include "data/races.h"
 #include "intervals.h"
 #include "json_pairs.h"
+#include "json_text.h"
 #include "report.h"
 
 namespace quorb {
 
 namespace {
-// Figures keep 12 significant digits; a figure that does not exist (an interval of fewer
-// than two games) is null, as JSON has no NaN.
-std::string real(double value) {
-    if (!std::isfinite(value)) {
-        return "null";
-    }
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return text;
-}
-
-std::string whole(std::uint64_t value) { return std::to_string(value); }
-
-// Names in this program are plain letters and blanks; nothing needs escaping.
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using json_text::quoted;
+using json_text::real;
+using json_text::whole;
 
 std::string meanOf(const Moments& moments) {
     return "{\"mean\": " + real(moments.mean()) +

@@ -4,24 +4,15 @@
 #include <cstdio>
 
 #include "comparisons.h"
+#include "json_text.h"
 #include "report_pairs.h"
 
 namespace quorb {
 
 namespace {
-// As the rest of the JSON: 12 significant digits, null for a figure that does not exist.
-std::string real(double value) {
-    if (!std::isfinite(value)) {
-        return "null";
-    }
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return text;
-}
-
-std::string whole(std::uint64_t value) { return std::to_string(value); }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using json_text::quoted;
+using json_text::real;
+using json_text::whole;
 
 // Seeds of a pair's, their percentage and its 95% Wilson interval.
 std::string shareOf(std::uint64_t part, std::uint64_t whole) {
