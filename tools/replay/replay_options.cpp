@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "getopt_arguments.h"
+
 namespace quorb {
 
 namespace {
@@ -64,26 +66,15 @@ std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
 
 std::variant<ReplayOptions, std::string> parseReplayOptions(
     const std::vector<std::string_view>& args) {
-    // getopt_long wants writable strings, the program's name first and a null pointer last.
-    std::vector<std::string> words{"quorb-replay"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-
-    // optind = 0 makes glibc start afresh whatever an earlier call left; the messages are ours.
-    optind = 0;
-    opterr = 0;
+    GetoptArguments arguments("quorb-replay", args);
+    const std::vector<std::string>& words = arguments.words();
+    const int argc = arguments.argc();
+    char** argv = arguments.argv();
     ReplayOptions options;
     bool cast = false;
     for (;;) {
         const auto at = static_cast<std::size_t>(std::max(optind, 1));
-        const int code =
-            getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), nullptr);
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr);
         if (code == -1) {
             break;
         }
@@ -113,7 +104,7 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
         }
     }
     // getopt_long has moved the options in front of the other words.
-    std::vector<std::string> rest(argv.begin() + std::max(optind, 1), argv.end() - 1);
+    std::vector<std::string> rest(argv + std::max(optind, 1), argv + argc);
     if (options.help || options.version) {
         return options;
     }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "getopt_arguments.h"
+
 namespace quorb {
 
 namespace {
@@ -42,25 +44,13 @@ std::optional<std::size_t> countFrom(std::string_view text) {
 
 std::variant<ScoresOptions, std::string> parseScoresOptions(
     const std::vector<std::string_view>& args) {
-    // getopt_long wants writable strings, the program's name first and a null pointer last.
-    std::vector<std::string> words{"quorb-scores"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-
-    // optind = 0 makes glibc start afresh, whatever an earlier call left; the messages are
-    // ours, not getopt's.
-    optind = 0;
-    opterr = 0;
+    GetoptArguments arguments("quorb-scores", args);
+    const std::vector<std::string>& words = arguments.words();
+    const int argc = arguments.argc();
+    char** argv = arguments.argv();
     ScoresOptions options;
     for (;;) {
-        const int code =
-            getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), nullptr);
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr);
         if (code == -1) {
             break;
         }

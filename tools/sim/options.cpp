@@ -8,6 +8,7 @@
 
 #include "data/alignments.h"
 #include "data/roles.h"
+#include "getopt_arguments.h"
 
 #ifndef QUORB_VERSION
 #define QUORB_VERSION "unknown"
@@ -296,29 +297,17 @@ RunDescription SimOptions::description() const {
 }
 
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args) {
-    // getopt_long wants writable strings, the program's name first and a null pointer last.
-    std::vector<std::string> words{"quorb-sim"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-
-    // getopt_long keeps its place in libc's globals, down to the letter inside a word such
-    // as -Dpk; optind = 0 makes glibc start afresh, so that each call reads its own arguments
-    // from the first, whatever an earlier call left. opterr = 0: the messages are ours.
-    optind = 0;
-    opterr = 0;
+    GetoptArguments arguments("quorb-sim", args);
+    const std::vector<std::string>& words = arguments.words();
+    const int argc = arguments.argc();
+    char** argv = arguments.argv();
     SimOptions options;
     std::string runOption;  // the first option that says how to play, as typed
     for (;;) {
         // The word getopt_long reads next, or is inside: with "-" it never reorders them.
         const auto at = static_cast<std::size_t>(std::max(optind, 1));
         int index = -1;
-        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), &index);
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), &index);
         if (code == -1) {
             break;
         }
