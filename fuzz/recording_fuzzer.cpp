@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record/recording.h"
 #include "record/replay.h"
+#include "storage/recording.h"
 
 namespace {
 void require(bool condition) {

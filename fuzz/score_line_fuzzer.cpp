@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "record/scores.h"
+#include "storage/score_table.h"
 
 namespace {
 void require(bool condition) {

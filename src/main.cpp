@@ -7,16 +7,18 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "console/console.h"
-#include "console/quit.h"
+#include "cli/program.h"
+#include "game/session.h"
 #include "game/startup.h"
+#include "play/after_game.h"
 #include "record/keeper.h"
 #include "record/recording_keys.h"
-#include "record/version.h"
 #include "selection/command_line.h"
-#include "state/game.h"
-#include "state/random.h"
+#include "storage/real_file_system.h"
+#include "storage/utc_time.h"
+#include "storage/version.h"
 #include "terminal/fd_output.h"
 #include "terminal/platform.h"
 #include "terminal/signals.h"
@@ -24,44 +26,32 @@
 
 namespace {
 
-// The terminal cannot be used, standard output cannot be written, or the game's recording
-// or score could not be saved.
-constexpr int kFailed = 1;
-constexpr int kBadSeed = 2;
-
-// Plays one game on the platform's keyboard and display, each key handed to the keeper;
-// QuitProgram is a normal end.
-void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, int argc, const char* const* argv,
-          std::uint32_t seed) {
+// Plays one game on the platform's keyboard and display, each key handed to the keeper,
+// which finishes the recording and the score however the game ends.
+void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, const quorb::Recording& header) {
     quorb::RecordingKeys keys(
         platform.keys(), [&keeper] { return keeper.elapsed(); },
         [&keeper](const quorb::RecordedKey& key) { keeper.add(key); });
-    quorb::Console console(keys, platform.height(), &platform.display());
-    quorb::Game game(console);
-    keys.watch(game);
-    const quorb::CommandWords words = quorb::splitCommandLine(quorb::joinArguments(argc, argv));
-    quorb::seedGenerator(game, seed);
-    bool reachedReckoning = false;
+    quorb::SessionSetup setup;
+    setup.seed = header.seed;
+    setup.words = quorb::splitCommandLine(quorb::joinArguments(header.arguments));
+    setup.height = platform.height();
+    setup.display = &platform.display();
+    quorb::GameSession session(keys, std::move(setup));
     try {
-        quorb::runGame(game, words);
-        reachedReckoning = true;
-    } catch (const quorb::QuitProgram&) {
-        // the quit key, the usage text or the end of input: an ordinary end
+        session.play();
     } catch (...) {
-        keeper.finish(game, false, true);  // what was played so far is kept
+        keeper.finish(session.summary());  // what was played so far is kept
         throw;
     }
-    keeper.finish(game, reachedReckoning, keys.inputEnded());
-    console.present();
+    keeper.finish(session.summary());
 }
 
 quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed, bool seedGiven,
                            int height) {
     quorb::Recording header;
     header.version = std::string(quorb::programVersion());
-    for (int i = 1; i < argc; ++i) {
-        header.arguments.emplace_back(argv[i]);
-    }
+    header.arguments.assign(argv + std::min(argc, 1), argv + argc);
     header.seed = seed;
     header.seedGiven = seedGiven;
     header.height = height;
@@ -72,12 +62,13 @@ quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed
 }  // namespace
 
 int main(int argc, char** argv) {
+    const quorb::Program program("quorb");
     std::optional<std::uint32_t> givenSeed;
     if (const char* text = std::getenv("QUORB_SEED")) {
         givenSeed = quorb::parseSeed(text);
         if (!givenSeed) {
-            std::cerr << "quorb: QUORB_SEED must be a whole number from 0 to 4294967295\n";
-            return kBadSeed;
+            program.fail("QUORB_SEED must be a whole number from 0 to 4294967295");
+            return quorb::kBadArguments;
         }
     }
     const std::uint32_t seed = givenSeed ? *givenSeed : quorb::clockSeedNow();
@@ -88,29 +79,30 @@ int main(int argc, char** argv) {
     }
     keeping.places = quorb::placesFromEnvironment();
 
+    quorb::RealFileSystem disk;
     quorb::Platform platform;
-    quorb::RecordKeeper keeper(
-        keeping, headerFor(argc, argv, seed, givenSeed.has_value(), platform.height()));
+    const quorb::Recording header =
+        headerFor(argc, argv, seed, givenSeed.has_value(), platform.height());
+    quorb::RecordKeeper keeper(disk, keeping, header);
     std::string problem;  // the one line for standard error, when the program failed
     try {
-        play(platform, keeper, argc, argv, seed);
-    } catch (const quorb::TerminalUnusable& unusable) {
-        problem = unusable.what();
-    } catch (const quorb::OutputFailed& failed) {
-        problem = std::string("quorb: ") + failed.what();
+        play(platform, keeper, header);
     } catch (const std::exception& failure) {
-        problem = std::string("quorb: ") + failure.what();
+        // the terminal unusable, standard output unwritable, or worse
+        problem = failure.what();
     } catch (...) {
-        problem = "quorb: unexpected failure";
+        problem = "unexpected failure";
     }
     platform.close();
     // Below the last screen: how the game ranks and how to watch it again.
-    for (const std::string& line : keeper.report()) {
-        std::cout << line << '\n';
+    if (keeper.kept()) {
+        for (const std::string& line : quorb::afterGameLines(*keeper.kept())) {
+            std::cout << line << '\n';
+        }
     }
     std::cout.flush();
     for (const std::string& line : keeper.problems()) {
-        std::cerr << "quorb: " << line << '\n';
+        program.fail(line);
     }
     // A signal outranks the failure it may have caused (a closed pipe's SIGPIPE).
     if (const int signal = quorb::terminatingSignal(); signal != 0) {
@@ -118,11 +110,10 @@ int main(int argc, char** argv) {
     }
     // Standard output is checked once more at the end: the last screen, the usage text.
     if (const int error = platform.outputFailure(); error != 0 && problem.empty()) {
-        problem = std::string("quorb: ") + quorb::OutputFailed(error).what();
+        problem = quorb::OutputFailed(error).what();
     }
     if (problem.empty()) {
-        return keeper.problems().empty() ? 0 : kFailed;
+        return keeper.problems().empty() ? quorb::kSucceeded : quorb::kFailed;
     }
-    std::cerr << problem << '\n';
-    return kFailed;
+    return program.fail(problem);
 }

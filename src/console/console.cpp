@@ -57,6 +57,7 @@ Key Console::readKey(std::string_view validKeys) {
     present();
     std::optional<Key> key = keys_.nextKey(validKeys);
     if (!key) {
+        inputEnded_ = true;
         throw QuitProgram{};
     }
     return std::move(*key);

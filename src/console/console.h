@@ -30,6 +30,9 @@ class Console {
     /// use it.
     void setDiscarding(bool discarding) { discarding_ = discarding; }
 
+    /// The key source ran out: the game ended because input did.
+    bool inputEnded() const { return inputEnded_; }
+
   private:
     friend void printText(Console& console, std::string_view text, Line line);
     friend void printWrapped(Console& console, std::string_view text, std::int16_t width);
@@ -57,6 +60,7 @@ class Console {
     Display* display_;
     bool cleared_ = false;
     bool discarding_ = false;
+    bool inputEnded_ = false;
 };
 
 }  // namespace quorb

@@ -7,6 +7,8 @@
 
 namespace quorb {
 
+struct Game;
+
 /// One key: one character, or a NUL and a scan code for a key without a character.
 using Key = std::string;
 
@@ -21,6 +23,10 @@ class KeySource {
     /// keys the prompt accepts in the order they are offered ("" means any key). Keys that
     /// are not valid are skipped by the caller, so a source may return anything.
     virtual std::optional<Key> nextKey(std::string_view validKeys) = 0;
+    /// The game the keys are read for, given once before its first key. A source that answers
+    /// from the game's state (a policy) or records it keeps it; one that wraps another passes
+    /// it on.
+    virtual void watch(const Game& /*game*/) {}
 };
 
 }  // namespace quorb

@@ -36,6 +36,8 @@ std::string_view closeQuest(Game& game, Ending ending) {
             printLine(console, "All the other gods laugh at you.");
             return "quitting";
         case Ending::died:
+        case Ending::left:  // endingOf never gives these two
+        case Ending::interrupted:
             break;
     }
     devotee.score = scoreAtDeath(devotee.score);
@@ -52,22 +54,10 @@ Ending endingOf(const Devotee& devotee) {
     return devotee.quit ? Ending::quit : Ending::died;
 }
 
-std::string_view endingName(Ending ending) {
-    switch (ending) {
-        case Ending::offered:
-            return "offered";
-        case Ending::quit:
-            return "quit";
-        case Ending::died:
-            break;
-    }
-    return "died";
-}
-
 std::int32_t scoreAtDeath(std::int32_t score) { return shareOf(score, kDeathShare); }
 
 std::int32_t titheOf(std::int32_t score, Ending ending) {
-    return ending == Ending::quit ? 0 : shareOf(score, kTitheShare);
+    return ending == Ending::quit || !isReckoned(ending) ? 0 : shareOf(score, kTitheShare);
 }
 
 std::int16_t deepestLevel(const Game& game) {

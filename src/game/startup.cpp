@@ -11,6 +11,7 @@
 #include "selection/deity.h"
 #include "selection/title.h"
 #include "state/game.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -35,20 +36,7 @@ std::uint32_t clockSeedNow() {
 }
 
 std::optional<std::uint32_t> parseSeed(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > 0xffffffffULL) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
+    return wholeNumber<std::uint32_t>(text);
 }
 
 void setUpGame(Game& game, const CommandWords& words) {

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "record/places.h"
-#include "record/recording.h"
+#include "game/session.h"
 #include "record/recording_file.h"
+#include "storage/file_system.h"
+#include "storage/places.h"
+#include "storage/recording.h"
+#include "storage/score_table.h"
 
 namespace quorb {
-
-struct Game;
 
 /// What decides how a run of the game is kept.
 struct KeepSettings {
@@ -23,13 +27,32 @@ struct KeepSettings {
     Places places;
 };
 
+/// Where a scored game stands among the others of its contest: the ordinary games, or the
+/// seeded and debug ones, which are ranked apart.
+struct ScoreStanding {
+    std::size_t rank = 0;   ///< from 1
+    std::size_t games = 0;  ///< in the contest, this one included
+    bool ordinary = true;   ///< the contest of the ordinary games
+    ScoreEntry entry;       ///< this game's line
+    ScoreEntry best;        ///< the contest's best line (this one's when rank is 1)
+};
+
+/// What was kept of a game that a person played, for the words after it.
+struct KeptGame {
+    std::uint32_t seed = 0;
+    /// The recording's place, absolute; nothing when it was not kept.
+    std::optional<std::filesystem::path> recording;
+    /// Where the score landed; nothing when the game was not scored or its line not found.
+    std::optional<ScoreStanding> standing;
+};
+
 /// The recording and the score of one game: started before the first key, written a key at
 /// a time, finished when the game is over. Nothing it fails to save stops the game; each
 /// failure becomes one line of problems().
 class RecordKeeper {
   public:
     /// Finishes what games that died left in the games folder, then starts the recording.
-    RecordKeeper(const KeepSettings& settings, const Recording& header);
+    RecordKeeper(FileSystem& files, const KeepSettings& settings, const Recording& header);
 
     /// One key read, as RecordingKeys hands it on.
     void add(const RecordedKey& key);
@@ -37,34 +60,29 @@ class RecordKeeper {
     std::uint32_t elapsed() const;
 
     /// The game is over: the recording gets its outcome and its name, and a game that
-    /// reached its reckoning with a person at the keys is added to the score table. A game
-    /// that never got past the choice of a god leaves nothing.
-    void finish(const Game& game, bool reachedReckoning, bool inputEnded);
+    /// reached its reckoning with a person at the keys is added to the score table (as ended
+    /// at `ended`), then the games folder is pruned. A game that never got past the choice of
+    /// a god leaves nothing.
+    void finish(const GameSummary& summary,
+                std::chrono::system_clock::time_point ended = std::chrono::system_clock::now());
 
-    /// The lines to show the player after the game: the rank, the best so far, the seed and
-    /// the command that replays it. Empty unless a person played.
-    const std::vector<std::string>& report() const { return report_; }
+    /// What was kept, once a person's game is finished; nothing otherwise.
+    const std::optional<KeptGame>& kept() const { return kept_; }
     /// What could not be saved, and why.
     const std::vector<std::string>& problems() const { return problems_; }
 
   private:
-    void addScore(const Game& game, const std::string& recording);
+    std::optional<ScoreStanding> addScore(const GameSummary& summary, const std::string& recording,
+                                          std::chrono::system_clock::time_point ended);
+    void prune();
 
+    FileSystem& files_;
     KeepSettings settings_;
     Recording header_;
     std::chrono::steady_clock::time_point start_;
     std::optional<RecordingFile> file_;
-    std::vector<std::string> report_;
+    std::optional<KeptGame> kept_;
     std::vector<std::string> problems_;
 };
-
-/// A UTC time as 2026-12-24T04:24:51Z.
-std::string utcText(std::chrono::system_clock::time_point time);
-
-/// 1st, 2nd, 3rd, 4th, 11th, 21st...
-std::string ordinal(std::size_t number);
-
-/// text quoted for a POSIX shell, when it needs it.
-std::string shellQuoted(const std::string& text);
 
 }  // namespace quorb

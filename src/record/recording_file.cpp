@@ -1,18 +1,12 @@
 #include "record/recording_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <system_error>
+#include <utility>
 
-#include "console/recorded_keys.h"
-#include "record/files.h"
-#include "record/replay.h"
+#include "storage/files.h"
+#include "storage/utc_time.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -20,217 +14,208 @@ namespace {
 
 constexpr std::string_view kExtension = ".quorb";
 constexpr std::string_view kPartExtension = ".part";
-
-std::string errorText(int error) { return std::strerror(error); }
-
-// 2026-12-24T04:24:51Z as 20261224T042451Z: a name that sorts as the time does.
-std::string compactTime(std::string_view started) {
-    std::string out;
-    for (const char c : started) {
-        if (c != '-' && c != ':') {
-            out += c;
-        }
-    }
-    return out;
-}
+constexpr std::string_view kRecord = "record the game in";
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 // The temporary file: hidden, named for the process that writes it, locked while it lives.
-int openLocked(const std::filesystem::path& temporary, const std::filesystem::path& shownAs) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw RecordError("cannot record the game in " + shownAs.string() + ": " +
-                          errorText(errno));
+std::unique_ptr<OpenFile> openLocked(FileSystem& files, const std::filesystem::path& temporary,
+                                     const std::filesystem::path& shownAs) {
+    std::unique_ptr<OpenFile> file =
+        rephrased(kRecord, shownAs, [&] { return files.open(temporary, OpenMode::createNew); });
+    bool locked = false;
+    try {
+        locked = file->lock(LockKind::exclusive, false);
+    } catch (const FileError& failure) {
+        file.reset();
+        files.remove(temporary);
+        throw fileError("lock", temporary, failure.error());
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw RecordError("cannot lock " + temporary.string() + ": " + errorText(error));
+    if (!locked) {
+        file.reset();
+        files.remove(temporary);
+        throw fileError("lock", temporary, EWOULDBLOCK);
     }
-    return fd;
-}
-
-// Moves a finished file to a name of its own in folder, never over another recording.
-std::filesystem::path placeInFolder(const std::filesystem::path& from,
-                                    const std::filesystem::path& folder, const std::string& name) {
-    const std::string stem = name.substr(0, name.size() - kExtension.size());
-    for (int copy = 1; copy < 1000; ++copy) {
-        std::filesystem::path to =
-            folder /
-            (copy == 1 ? name : stem + "-" + std::to_string(copy) + std::string(kExtension));
-        if (::link(from.c_str(), to.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return to;
-        }
-        if (errno != EEXIST) {
-            break;
-        }
-    }
-    // Where hard links are not to be had, a rename of a name nobody holds does as well.
-    std::filesystem::path to = folder / name;
-    std::error_code unused;
-    if (!std::filesystem::exists(to, unused) && ::rename(from.c_str(), to.c_str()) == 0) {
-        return to;
-    }
-    throw RecordError("cannot keep the recording in " + folder.string() + ": " + errorText(errno));
-}
-
-bool processAlive(long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// The process id in a temporary file's name: .START-SEED.PID.part
-long pidOf(const std::string& name) {
-    const std::size_t end = name.size() - kPartExtension.size();
-    const std::size_t dot = name.rfind('.', end - 1);
-    if (dot == std::string::npos || dot + 1 >= end) {
-        return 0;
-    }
-    long pid = 0;
-    for (std::size_t i = dot + 1; i < end; ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) {
-            return 0;
-        }
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return pid;
+    return file;
 }
 
 }  // namespace
 
-std::string recordingName(const Recording& recording, const std::string& ending) {
-    return compactTime(recording.started) + "-" + std::to_string(recording.seed) + "-" + ending +
-           std::string(kExtension);
+std::string recordingName(const Recording& recording, Ending ending) {
+    return compactUtc(recording.started) + "-" + std::to_string(recording.seed) + "-" +
+           std::string(endingName(ending)) + std::string(kExtension);
 }
 
-RecordingFile::RecordingFile(std::filesystem::path temporary, std::filesystem::path target,
-                             bool inFolder, int fd, const Recording& header)
-    : temporary_(std::move(temporary)),
+bool isTemporaryRecording(const std::string& name) {
+    return name.starts_with('.') && name.ends_with(kPartExtension);
+}
+
+long writerOf(const std::string& temporaryName) {
+    if (!isTemporaryRecording(temporaryName)) {
+        return 0;
+    }
+    const std::string_view name(temporaryName);
+    const std::string_view stem = name.substr(0, name.size() - kPartExtension.size());
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string_view::npos) {
+        return 0;
+    }
+    return wholeNumber<long>(stem.substr(dot + 1), 0, 999999999).value_or(0);
+}
+
+RecordingFile::RecordingFile(FileSystem& files, std::filesystem::path temporary,
+                             std::filesystem::path target, bool inFolder,
+                             std::unique_ptr<OpenFile> file, const Recording& header)
+    : files_(&files),
+      temporary_(std::move(temporary)),
       target_(std::move(target)),
       inFolder_(inFolder),
-      fd_(fd),
+      file_(std::move(file)),
       header_(header) {
     header_.keys.clear();
     header_.outcome.reset();
-    if (!writeFully(fd_, recordingHeader(header_))) {
-        problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
-    }
+    write(recordingHeader(header_));
 }
 
-RecordingFile RecordingFile::inFolder(const std::filesystem::path& folder,
+RecordingFile RecordingFile::inFolder(FileSystem& files, const std::filesystem::path& folder,
                                       const Recording& header) {
-    makeFolders(folder);
+    makeFolders(files, folder);
     const std::filesystem::path temporary =
-        folder / ("." + compactTime(header.started) + "-" + std::to_string(header.seed) + "." +
-                  std::to_string(::getpid()) + std::string(kPartExtension));
-    const int fd = openLocked(temporary, folder);
-    return RecordingFile(temporary, folder, true, fd, header);
+        folder / ("." + compactUtc(header.started) + "-" + std::to_string(header.seed) + "." +
+                  std::to_string(files.processId()) + std::string(kPartExtension));
+    return RecordingFile(files, temporary, folder, true, openLocked(files, temporary, folder),
+                         header);
 }
 
-RecordingFile RecordingFile::atPath(const std::filesystem::path& file, const Recording& header) {
+RecordingFile RecordingFile::atPath(FileSystem& files, const std::filesystem::path& file,
+                                    const Recording& header) {
     const std::filesystem::path temporary =
-        folderOf(file) / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
+        folderOf(file) / ("." + file.filename().string() + "." + std::to_string(files.processId()) +
                           std::string(kPartExtension));
-    const int fd = openLocked(temporary, file);
-    return RecordingFile(temporary, file, false, fd, header);
-}
-
-RecordingFile::RecordingFile(RecordingFile&& other) noexcept
-    : temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)),
-      inFolder_(other.inFolder_),
-      fd_(other.fd_),
-      header_(std::move(other.header_)),
-      problem_(std::move(other.problem_)) {
-    other.fd_ = -1;
+    return RecordingFile(files, temporary, file, false, openLocked(files, temporary, file), header);
 }
 
 RecordingFile& RecordingFile::operator=(RecordingFile&& other) noexcept {
     if (this != &other) {
         discard();
+        files_ = other.files_;
         temporary_ = std::move(other.temporary_);
         target_ = std::move(other.target_);
         inFolder_ = other.inFolder_;
-        fd_ = other.fd_;
+        file_ = std::move(other.file_);
         header_ = std::move(other.header_);
         problem_ = std::move(other.problem_);
-        other.fd_ = -1;
     }
     return *this;
 }
 
 RecordingFile::~RecordingFile() { discard(); }
 
-void RecordingFile::add(const RecordedKey& key) {
-    if (fd_ < 0 || !problem_.empty()) {
+void RecordingFile::write(std::string_view text) {
+    if (!file_ || problem_) {
         return;
     }
-    if (!writeFully(fd_, keyLine(key))) {
-        problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
+    try {
+        file_->write(text);
+    } catch (const FileError& failure) {
+        problem_ = fileError(kRecord, temporary_, failure.error());
     }
 }
 
+void RecordingFile::add(const RecordedKey& key) { write(keyLine(key)); }
+
 std::filesystem::path RecordingFile::finish(const Outcome& outcome) {
-    if (fd_ < 0) {
-        throw RecordError("the recording was already closed");
+    if (!file_) {
+        throw std::logic_error("the recording was already closed");
     }
-    if (problem_.empty() && (!writeFully(fd_, outcomeLine(outcome)) || ::fsync(fd_) != 0)) {
-        problem_ = "cannot record the game in " + temporary_.string() + ": " + errorText(errno);
+    write(outcomeLine(outcome));
+    if (!problem_) {
+        try {
+            file_->sync();
+        } catch (const FileError& failure) {
+            problem_ = fileError(kRecord, temporary_, failure.error());
+        }
     }
-    if (!problem_.empty()) {
-        const std::string problem = problem_;
+    if (problem_) {
+        const FileError problem = *problem_;
         discard();
-        throw RecordError(problem);
+        throw problem;
     }
     std::filesystem::path placed;
     try {
         if (inFolder_) {
-            placed = placeInFolder(temporary_, target_, recordingName(header_, outcome.ending));
-        } else if (::rename(temporary_.c_str(), target_.c_str()) == 0) {
-            placed = target_;
+            placed = placeRecording(*files_, temporary_, target_,
+                                    recordingName(header_, outcome.ending));
         } else {
-            throw RecordError("cannot record the game in " + target_.string() + ": " +
-                              errorText(errno));
+            rephrased(kRecord, target_, [&] { files_->rename(temporary_, target_); });
+            placed = target_;
         }
-    } catch (const RecordError&) {
+    } catch (const FileError&) {
         discard();
         throw;
     }
-    syncFolder(folderOf(placed));
-    ::close(fd_);  // the lock goes only now, once the file has its final name
-    fd_ = -1;
+    files_->syncFolder(folderOf(placed));
+    file_.reset();  // the lock goes only now, once the file has its final name
     return placed;
 }
 
 void RecordingFile::discard() {
-    if (fd_ >= 0) {
-        ::unlink(temporary_.c_str());
-        ::close(fd_);
-        fd_ = -1;
+    if (file_) {
+        files_->remove(temporary_);
+        file_.reset();
     }
 }
 
-std::vector<std::filesystem::path> listRecordings(const std::filesystem::path& folder) {
+std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::path& from,
+                                     const std::filesystem::path& folder, const std::string& name) {
+    const std::string stem = name.substr(0, name.size() - kExtension.size());
+    int error = 0;
+    for (int copy = 1; copy < 1000; ++copy) {
+        std::filesystem::path to =
+            folder /
+            (copy == 1 ? name : stem + "-" + std::to_string(copy) + std::string(kExtension));
+        try {
+            files.link(from, to);
+            files.remove(from);
+            return to;
+        } catch (const FileError& failure) {
+            error = failure.error();
+            if (error != EEXIST) {
+                break;
+            }
+        }
+    }
+    // Where hard links are not to be had, a rename of a name nobody holds does as well.
+    const std::filesystem::path to = folder / name;
+    if (files.linkStatus(to).kind == FileStatus::Kind::missing) {
+        try {
+            files.rename(from, to);
+            return to;
+        } catch (const FileError& failure) {
+            error = failure.error();
+        }
+    }
+    throw fileError("keep the recording in", folder, error);
+}
+
+std::vector<std::filesystem::path> listRecordings(FileSystem& files,
+                                                  const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!name.starts_with('.') && name.ends_with(kExtension) && it->is_regular_file(error)) {
-            found.push_back(it->path());
+    for (const std::string& name : files.list(folder)) {
+        if (!name.starts_with('.') && name.ends_with(kExtension) &&
+            files.status(folder / name).kind == FileStatus::Kind::regular) {
+            found.push_back(folder / name);
         }
     }
     std::sort(found.begin(), found.end());
     return found;
 }
 
-void pruneRecordings(const std::filesystem::path& folder, const std::vector<std::string>& spared,
-                     std::size_t kept) {
-    const std::vector<std::filesystem::path> all = listRecordings(folder);
+void pruneRecordings(FileSystem& files, const std::filesystem::path& folder,
+                     const std::vector<std::string>& spared, std::size_t kept) {
+    const std::vector<std::filesystem::path> all = listRecordings(files, folder);
     if (all.size() <= kept) {
         return;
     }
@@ -238,53 +223,9 @@ void pruneRecordings(const std::filesystem::path& folder, const std::vector<std:
     for (std::size_t i = 0; i < old; ++i) {
         const std::string name = all[i].filename().string();
         if (std::find(spared.begin(), spared.end(), name) == spared.end()) {
-            ::unlink(all[i].c_str());
+            files.remove(all[i]);
         }
     }
-}
-
-std::vector<std::filesystem::path> completeInterrupted(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> completed;
-    std::error_code error;
-    std::vector<std::filesystem::path> leftovers;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') && name.ends_with(kPartExtension)) {
-            leftovers.push_back(it->path());
-        }
-    }
-    for (const std::filesystem::path& leftover : leftovers) {
-        const long pid = pidOf(leftover.filename().string());
-        if (pid == ::getpid() || processAlive(pid)) {
-            continue;
-        }
-        const int fd = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);  // still being written
-            continue;
-        }
-        try {
-            ParsedRecording parsed = parseRecording(readWholeFile(leftover), true);
-            if (parsed.recording) {
-                Recording& recording = *parsed.recording;
-                recording.outcome = checkRecording(recording).outcome;
-                const std::filesystem::path whole =
-                    folder / ("." + leftover.filename().string() + ".whole");
-                writeFileAtomically(whole, formatRecording(recording));
-                completed.push_back(placeInFolder(
-                    whole, folder, recordingName(recording, recording.outcome->ending)));
-            }
-            ::unlink(leftover.c_str());
-        } catch (const RecordError&) {
-            // left as it is, for a later start to try again
-        }
-        ::close(fd);
-    }
-    return completed;
 }
 
 }  // namespace quorb

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "record/recording.h"
+#include "storage/file_error.h"
+#include "storage/file_system.h"
+#include "storage/recording.h"
 
 namespace quorb {
 
@@ -18,12 +22,14 @@ inline constexpr std::size_t kRecordingsKept = 100;
 class RecordingFile {
   public:
     /// Starts a recording in the games folder (made if missing) under a name of its own.
-    /// Throws RecordError.
-    static RecordingFile inFolder(const std::filesystem::path& folder, const Recording& header);
-    /// Starts a recording that will be moved to file (QUORB_RECORD). Throws RecordError.
-    static RecordingFile atPath(const std::filesystem::path& file, const Recording& header);
+    /// Throws FileError.
+    static RecordingFile inFolder(FileSystem& files, const std::filesystem::path& folder,
+                                  const Recording& header);
+    /// Starts a recording that will be moved to file (QUORB_RECORD). Throws FileError.
+    static RecordingFile atPath(FileSystem& files, const std::filesystem::path& file,
+                                const Recording& header);
 
-    RecordingFile(RecordingFile&& other) noexcept;
+    RecordingFile(RecordingFile&& other) noexcept = default;
     RecordingFile& operator=(RecordingFile&& other) noexcept;
     RecordingFile(const RecordingFile&) = delete;
     RecordingFile& operator=(const RecordingFile&) = delete;
@@ -34,40 +40,48 @@ class RecordingFile {
     void add(const RecordedKey& key);
     /// Adds the outcome, syncs, and moves the file into place (in a folder: under a name
     /// of the start time, the seed and the ending, never over another). Returns where it
-    /// went; throws RecordError, the temporary file then removed.
+    /// went; throws FileError, the temporary file then removed.
     std::filesystem::path finish(const Outcome& outcome);
     /// Drops the recording.
     void discard();
 
-    /// The first error while keys were added, or empty.
-    const std::string& problem() const { return problem_; }
-
   private:
-    RecordingFile(std::filesystem::path temporary, std::filesystem::path target, bool inFolder,
-                  int fd, const Recording& header);
+    RecordingFile(FileSystem& files, std::filesystem::path temporary, std::filesystem::path target,
+                  bool inFolder, std::unique_ptr<OpenFile> file, const Recording& header);
+    /// Writes text, or remembers why it could not.
+    void write(std::string_view text);
 
+    FileSystem* files_;
     std::filesystem::path temporary_;
     std::filesystem::path target_;  // the file, or the folder
     bool inFolder_ = true;
-    int fd_ = -1;
+    std::unique_ptr<OpenFile> file_;
     Recording header_;  // without keys: what the file's name is made of
-    std::string problem_;
+    std::optional<FileError> problem_;
 };
 
 /// The name a finished recording takes in a games folder: the start time, the seed and the
 /// ending, as 20261224T042451Z-12345-died.quorb, so that names sort by time.
-std::string recordingName(const Recording& recording, const std::string& ending);
+std::string recordingName(const Recording& recording, Ending ending);
 
-/// Finishes the temporary recordings in folder left by games that died (their lock free,
-/// their process gone) as "interrupted", replaying them to find where they stood. Returns
-/// the recordings made; damaged leftovers are removed.
-std::vector<std::filesystem::path> completeInterrupted(const std::filesystem::path& folder);
+/// Gives the finished file `from` the name `name` in folder, or NAME-2, NAME-3... when that is
+/// taken, never replacing another recording; returns where it went. Throws FileError.
+std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::path& from,
+                                     const std::filesystem::path& folder, const std::string& name);
 
 /// Removes all but the newest kept recordings of folder, sparing those in `spared` (names).
-void pruneRecordings(const std::filesystem::path& folder, const std::vector<std::string>& spared,
-                     std::size_t kept = kRecordingsKept);
+void pruneRecordings(FileSystem& files, const std::filesystem::path& folder,
+                     const std::vector<std::string>& spared, std::size_t kept = kRecordingsKept);
 
 /// The recordings of folder, oldest first (by name).
-std::vector<std::filesystem::path> listRecordings(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> listRecordings(FileSystem& files,
+                                                  const std::filesystem::path& folder);
+
+/// The process id in the name of a recording's temporary file, .START-SEED.PID.part; 0 when
+/// the name holds none.
+long writerOf(const std::string& temporaryName);
+
+/// Whether a name in a games folder is a recording's temporary file.
+bool isTemporaryRecording(const std::string& name);
 
 }  // namespace quorb

@@ -1,6 +1,5 @@
 #include "record/recording_keys.h"
 
-#include "game/reckoning.h"
 #include "state/game.h"
 
 namespace quorb {
@@ -46,7 +45,6 @@ std::optional<Key> RecordingKeys::nextKey(std::string_view validKeys) {
     const std::uint32_t check = game_ != nullptr ? stepCheck(*game_, validKeys) : 0;
     std::optional<Key> key = inner_.nextKey(validKeys);
     if (!key) {
-        inputEnded_ = true;
         return key;
     }
     ++keysRead_;
@@ -54,20 +52,9 @@ std::optional<Key> RecordingKeys::nextKey(std::string_view validKeys) {
     return key;
 }
 
-Outcome outcomeOf(const Game& game, bool reachedReckoning, bool inputEnded) {
-    Outcome outcome;
-    const Devotee& devotee = game.devotee;
-    if (reachedReckoning) {
-        const Ending ending = endingOf(devotee);
-        outcome.ending = std::string(endingName(ending));
-        outcome.tithe = titheOf(devotee.score, ending);
-    } else {
-        outcome.ending = inputEnded ? "interrupted" : "left";
-    }
-    outcome.score = devotee.score;
-    outcome.turns = devotee.turn;
-    outcome.deepest = deepestLevel(game);
-    return outcome;
+void RecordingKeys::watch(const Game& game) {
+    game_ = &game;
+    inner_.watch(game);
 }
 
 }  // namespace quorb

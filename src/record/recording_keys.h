@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "record/recording.h"
+#include "storage/recording.h"
 
 namespace quorb {
 
@@ -26,13 +26,11 @@ class RecordingKeys : public KeySource {
     using Sink = std::function<void(const RecordedKey&)>;
 
     RecordingKeys(KeySource& inner, Clock clock, Sink sink);
-    /// The game whose state each key's check reads; set before the first key.
-    void watch(const Game& game) { game_ = &game; }
 
     std::optional<Key> nextKey(std::string_view validKeys) override;
+    /// Keeps the game, whose state each key's check reads, and passes it on.
+    void watch(const Game& game) override;
 
-    /// True once the inner source has run out (the end of input, a signal).
-    bool inputEnded() const { return inputEnded_; }
     std::size_t keysRead() const { return keysRead_; }
 
   private:
@@ -40,12 +38,7 @@ class RecordingKeys : public KeySource {
     Clock clock_;
     Sink sink_;
     const Game* game_ = nullptr;
-    bool inputEnded_ = false;
     std::size_t keysRead_ = 0;
 };
-
-/// The outcome of a game that is over: the reckoning's ending when it was reached (returned
-/// normally), otherwise "left" after the quit key or "interrupted" when input ran out.
-Outcome outcomeOf(const Game& game, bool reachedReckoning, bool inputEnded);
 
 }  // namespace quorb

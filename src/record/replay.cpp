@@ -2,30 +2,20 @@
 
 #include <vector>
 
-#include "console/console.h"
-#include "console/quit.h"
 #include "console/recorded_keys.h"
-#include "game/startup.h"
+#include "game/session.h"
+#include "record/kept_summary.h"
 #include "record/recording_keys.h"
 #include "selection/command_line.h"
-#include "state/game.h"
 
 namespace quorb {
 
 namespace {
 
-CommandWords wordsOf(const Recording& recording) {
-    std::vector<const char*> argv = {"quorb"};
-    for (const std::string& argument : recording.arguments) {
-        argv.push_back(argument.c_str());
-    }
-    return splitCommandLine(joinArguments(static_cast<int>(argv.size()), argv.data()));
-}
-
 std::string outcomeText(const Outcome& outcome) {
-    return outcome.ending + ", score " + std::to_string(outcome.score) + ", tithe " +
-           std::to_string(outcome.tithe) + ", " + std::to_string(outcome.turns) + " turns, level " +
-           std::to_string(outcome.deepest);
+    return std::string(endingName(outcome.ending)) + ", score " + std::to_string(outcome.score) +
+           ", tithe " + std::to_string(outcome.tithe) + ", " + std::to_string(outcome.turns) +
+           " turns, level " + std::to_string(outcome.deepest);
 }
 
 }  // namespace
@@ -46,21 +36,16 @@ ReplayResult replayRecording(const Recording& recording, KeySource& keys, Displa
             }
             ++index;
         });
-    Console console(watched, recording.height, display);
-    console.setDiscarding(display == nullptr);
-    Game game(console);
-    watched.watch(game);
-    seedGenerator(game, recording.seed);
-    bool reached = false;
-    try {
-        runGame(game, wordsOf(recording));
-        reached = true;
-    } catch (const QuitProgram&) {
-        // the quit key or the last key: the outcome says which
-    }
-    console.present();
-    result.god = game.deity.name;
-    result.outcome = outcomeOf(game, reached, watched.inputEnded());
+    SessionSetup setup;
+    setup.seed = recording.seed;
+    setup.words = splitCommandLine(joinArguments(recording.arguments));
+    setup.height = recording.height;
+    setup.display = display;
+    setup.discardOutput = display == nullptr;
+    GameSession session(watched, std::move(setup));
+    const GameSummary summary = session.play();
+    result.god = summary.god;
+    result.outcome = outcomeOf(summary);
     if (!result.firstMismatch && watched.keysRead() < recorded.size()) {
         result.firstMismatch = watched.keysRead() + 1;
         result.why = "the game was over before key " + std::to_string(watched.keysRead() + 1);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "record/recording.h"
+#include "storage/recording.h"
 
 namespace quorb {
 

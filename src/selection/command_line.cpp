@@ -42,13 +42,13 @@ std::int16_t impliedAlignment(std::int16_t role) {
 }
 }  // namespace
 
-std::string joinArguments(int argc, const char* const* argv) {
+std::string joinArguments(const std::vector<std::string>& arguments) {
     std::string text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) {
             text += ' ';
         }
-        text += argv[i];
+        text += arguments[i];
     }
     return text;
 }

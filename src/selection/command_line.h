@@ -12,7 +12,7 @@ struct Game;
 using CommandWords = std::vector<std::string>;
 
 /// The process arguments after the program's name, joined with one blank between each two.
-std::string joinArguments(int argc, const char* const* argv);
+std::string joinArguments(const std::vector<std::string>& arguments);
 
 /// Splits text into words at blanks and tabs, keeping the first ten.
 CommandWords splitCommandLine(std::string_view commandText);

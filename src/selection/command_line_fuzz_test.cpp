@@ -42,11 +42,7 @@ TEST(CommandLineFuzz, EveryArgumentListEndsInAChoiceAMessageOrTheUsage) {
     random.seed(2026, 1);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<std::string> arguments = randomArguments(random);
-        std::vector<const char*> argv = {"quorb"};
-        for (const std::string& argument : arguments) {
-            argv.push_back(argument.c_str());
-        }
-        const std::string text = joinArguments(static_cast<int>(argv.size()), argv.data());
+        const std::string text = joinArguments(arguments);
         const CommandWords words = splitCommandLine(text);
         ASSERT_LE(words.size(), 10U);
         for (const std::string& word : words) {

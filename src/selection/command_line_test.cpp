@@ -22,11 +22,11 @@ TEST(SplitCommandLine, OnlyTheFirstTenWordsAreKept) {
 }
 
 TEST(SplitCommandLine, ArgumentsAreJoinedWithBlanksFirst) {
-    const char* argv[] = {"quorb", "-a n", "-D"};
-    EXPECT_EQ(joinArguments(3, argv), "-a n -D");
-    EXPECT_EQ(splitCommandLine(joinArguments(3, argv)), (CommandWords{"-a", "n", "-D"}));
-    const char* alone[] = {"quorb"};
-    EXPECT_EQ(joinArguments(1, alone), "");
+    const std::vector<std::string> arguments = {"-a n", "-D"};
+    EXPECT_EQ(joinArguments(arguments), "-a n -D");
+    EXPECT_EQ(splitCommandLine(joinArguments(arguments)), (CommandWords{"-a", "n", "-D"}));
+    EXPECT_EQ(joinArguments({}), "");
+    EXPECT_EQ(joinArguments({"", "x"}), " x");
 }
 
 struct OptionCase {

@@ -82,14 +82,14 @@ std::string unpadded(std::string_view value) {
 std::string unknownTerminalMessage() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') {
-        return "quorb: TERM is not set, so the terminal cannot be driven";
+        return "TERM is not set, so the terminal cannot be driven";
     }
     std::string shown;
     for (const char c : std::string_view(type)) {
         const auto code = static_cast<unsigned char>(c);
         shown += code >= 32 && code < 127 ? c : '?';
     }
-    return "quorb: unknown terminal type \"" + shown + "\" (check TERM)";
+    return "unknown terminal type \"" + shown + "\" (check TERM)";
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ std::optional<std::string> sizeProblem(TerminalSize size) {
     if (size.columns >= kMinimumSize.columns && size.rows >= kMinimumSize.rows) {
         return std::nullopt;
     }
-    return "quorb: the terminal is " + std::to_string(size.columns) + "x" +
-           std::to_string(size.rows) + "; the game needs " + std::to_string(kMinimumSize.columns) +
-           "x" + std::to_string(kMinimumSize.rows) + " or more.";
+    return "the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+           "; the game needs " + std::to_string(kMinimumSize.columns) + "x" +
+           std::to_string(kMinimumSize.rows) + " or more.";
 }
 
 int modelHeight(std::optional<TerminalSize> size) {

@@ -12,9 +12,9 @@ namespace {
 TEST(TerminalSize, TooSmallTerminalsGetOneLineNamingBothSizes) {
     EXPECT_EQ(sizeProblem({16, 80}), std::nullopt);
     EXPECT_EQ(sizeProblem({60, 200}), std::nullopt);
-    EXPECT_EQ(sizeProblem({20, 79}), "quorb: the terminal is 79x20; the game needs 80x16 or more.");
-    EXPECT_EQ(sizeProblem({15, 80}), "quorb: the terminal is 80x15; the game needs 80x16 or more.");
-    EXPECT_EQ(sizeProblem({0, 0}), "quorb: the terminal is 0x0; the game needs 80x16 or more.");
+    EXPECT_EQ(sizeProblem({20, 79}), "the terminal is 79x20; the game needs 80x16 or more.");
+    EXPECT_EQ(sizeProblem({15, 80}), "the terminal is 80x15; the game needs 80x16 or more.");
+    EXPECT_EQ(sizeProblem({0, 0}), "the terminal is 0x0; the game needs 80x16 or more.");
 }
 
 TEST(TerminalSize, TheModelIsAsHighAsTheTerminalOr25WithoutOne) {

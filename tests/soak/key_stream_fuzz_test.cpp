@@ -6,10 +6,7 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/quit.h"
-#include "game/startup.h"
-#include "state/game.h"
+#include "game/session.h"
 #include "terminal/stream_keys.h"
 
 namespace quorb {
@@ -68,18 +65,17 @@ TEST(KeyStreamFuzz, EveryGameFromStartUpEnds) {
         const std::string bytes = randomStream(random);
         PipedKeys pipe(bytes);
         StreamKeys keys(pipe.readEnd);
-        Console console(keys);
-        console.setDiscarding(round % 2 == 0);
-        Game game(console);
-        seedGenerator(game, round);
-        const CommandWords words = round % 3 == 0 ? CommandWords{"-D"} : CommandWords{};
-        try {
-            runGame(game, words);
+        SessionSetup setup;
+        setup.seed = round;
+        setup.words = round % 3 == 0 ? CommandWords{"-D"} : CommandWords{};
+        setup.discardOutput = round % 2 == 0;
+        GameSession session(keys, std::move(setup));
+        if (isReckoned(session.play().ending)) {
             ++finished;
-        } catch (const QuitProgram&) {
+        } else {
             ++quit;
         }
-        for (const char c : console.screen().text()) {
+        for (const char c : session.screen().text()) {
             ASSERT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "round " << round;
         }
     }

@@ -5,13 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
-#include "console/quit.h"
-#include "game/reckoning.h"
-#include "game/startup.h"
+#include "game/session.h"
 #include "policy.h"
 #include "state/game.h"
 #include "support/checking_draws.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 namespace {
@@ -22,7 +20,7 @@ std::uint32_t gameCount() {
     if (text == nullptr) {
         return 10000;
     }
-    const std::optional<std::uint32_t> count = parseSeed(text);
+    const std::optional<std::uint32_t> count = wholeNumber<std::uint32_t>(text);
     return count ? *count : 10000;
 }
 
@@ -47,6 +45,7 @@ class NoisyKeys : public KeySource {
         }
         return answers_.nextKey(validKeys);
     }
+    void watch(const Game& game) override { answers_.watch(game); }
 
   private:
     KeySource& answers_;
@@ -61,18 +60,20 @@ TEST(Soak, RandomAnswersAndNoiseKeepEveryInvariant) {
     for (std::uint32_t seed = 1; seed <= games; ++seed) {
         PolicyKeys policy(AnswerPolicy::random, seed);
         NoisyKeys keys(policy, seed);
-        Console console(keys);
-        console.setDiscarding(seed % 10 != 0);  // every tenth game draws its screens too
-        Game game(console);
-        policy.watch(game);
+        SessionSetup setup;
+        setup.seed = seed;
+        setup.words = seed % 4 == 0 ? CommandWords{"-D"} : CommandWords{};
+        setup.discardOutput = seed % 10 != 0;  // every tenth game draws its screens too
+        GameSession session(keys, std::move(setup));
+        Game& game = session.game();
         testing::CheckingDraws draws(seed, game);
         game.random.setSource(&draws);
-        const CommandWords words = seed % 4 == 0 ? CommandWords{"-D"} : CommandWords{};
-        ASSERT_NO_THROW(runGame(game, words)) << "seed " << seed;
+        const Ending ending = session.play().ending;
+        ASSERT_TRUE(isReckoned(ending)) << "seed " << seed;
         draws.check(true);
         ASSERT_FALSE(devoteeActive(game.devotee)) << "seed " << seed;
         const Devotee& devotee = game.devotee;
-        endings[static_cast<std::size_t>(endingOf(devotee))] += 1;
+        endings[static_cast<std::size_t>(ending)] += 1;
         turns += static_cast<std::uint64_t>(devotee.turn);
         checks += draws.checks;
         if (::testing::Test::HasFailure()) {

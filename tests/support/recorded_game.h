@@ -6,15 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "console/keys.h"
-#include "console/quit.h"
-#include "console/scripted_keys.h"
-#include "game/startup.h"
-#include "record/recording.h"
+#include "game/session.h"
+#include "record/kept_summary.h"
 #include "record/recording_keys.h"
 #include "selection/command_line.h"
-#include "state/game.h"
+#include "storage/recording.h"
 
 namespace quorb::testing {
 
@@ -62,21 +59,12 @@ inline Recording recordGame(KeySource& keys, std::uint32_t seed, std::vector<std
     RecordingKeys recorder(
         keys, [&clock] { return clock += 250; },
         [&recording](const RecordedKey& key) { recording.keys.push_back(key); });
-    Console console(recorder, height);
-    Game game(console);
-    recorder.watch(game);
-    seedGenerator(game, seed);
-    std::vector<const char*> argv = {"quorb"};
-    for (const std::string& argument : recording.arguments) {
-        argv.push_back(argument.c_str());
-    }
-    bool reached = false;
-    try {
-        runGame(game, splitCommandLine(joinArguments(static_cast<int>(argv.size()), argv.data())));
-        reached = true;
-    } catch (const QuitProgram&) {
-    }
-    recording.outcome = outcomeOf(game, reached, recorder.inputEnded());
+    SessionSetup setup;
+    setup.seed = seed;
+    setup.words = splitCommandLine(joinArguments(recording.arguments));
+    setup.height = height;
+    GameSession session(recorder, std::move(setup));
+    recording.outcome = outcomeOf(session.play());
     return recording;
 }
 

@@ -17,10 +17,6 @@ namespace quorb {
 /// as '?'.
 std::string screenBytes(const Screen* shown, const Screen& screen);
 
-/// Text as a JSON string, quotes included: '"' and '\' escaped, control bytes and DEL as
-/// \u00XX, bytes above 127 (no UTF-8 of ours) as '?'.
-std::string jsonString(std::string_view text);
-
 /// One thing written to the terminal, so many milliseconds after the start.
 struct CastEvent {
     std::uint32_t milliseconds = 0;
@@ -39,10 +35,6 @@ struct CastHeader {
 /// An asciicast (version 2) file: the header line, then one [time, "o", bytes] line per
 /// event, times in seconds with three decimals.
 std::string asciicastText(const CastHeader& header, const std::vector<CastEvent>& events);
-
-/// The seconds since 1970 of a UTC time written as 2026-12-24T04:24:51Z; nothing for anything
-/// else.
-std::optional<std::int64_t> utcSeconds(std::string_view text);
 
 /// A display that films the game: the text before the first clear-screen goes out as it is
 /// printed with "\r\n" line ends, then each presented screen is one event, all at the time

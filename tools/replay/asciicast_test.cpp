@@ -1,4 +1,4 @@
-#include "asciicast.h"
+#include "replay/asciicast.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/quit.h"
-#include "game/startup.h"
-#include "selection/command_line.h"
-#include "state/game.h"
+#include "game/session.h"
 
 namespace quorb {
 namespace {
@@ -151,15 +147,12 @@ TEST(CastDisplay, EachEventBringsTheTerminalToTheScreenPresented) {
         CastDisplay cast;
         KeptScreens kept(cast);
         FirstOffered keys;
-        Console console(keys, height, &kept);
-        Game game(console);
-        seedGenerator(game, 280);
-        try {
-            runGame(game, splitCommandLine(""));
-        } catch (const QuitProgram&) {
-            // the keys ran out: the screens so far are enough
-        }
-        console.present();
+        SessionSetup setup;
+        setup.seed = 280;
+        setup.height = height;
+        setup.display = &kept;
+        GameSession session(keys, std::move(setup));
+        session.play();  // until the keys run out: the screens so far are enough
         ASSERT_GT(kept.screens.size(), 20U);
         ASSERT_EQ(cast.events().size(), kept.screens.size());
         MiniTerminal terminal(height);
@@ -193,14 +186,6 @@ TEST(CastDisplay, PlainTextGoesOutWithCarriageReturnsAtTheTimeSet) {
                                                      {2000, "\x1b[1;2H"}}));
 }
 
-TEST(JsonString, EscapesQuotesBackslashesAndEveryControlByte) {
-    EXPECT_EQ(jsonString(""), "\"\"");
-    EXPECT_EQ(jsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(jsonString("\x1b[H\r\n\t"), "\"\\u001b[H\\u000d\\u000a\\u0009\"");
-    EXPECT_EQ(jsonString(std::string_view("\0\x1f\x7f", 3)), "\"\\u0000\\u001f\\u007f\"");
-    EXPECT_EQ(jsonString("caf\xc3\xa9 /"), "\"caf?? /\"");
-}
-
 TEST(AsciicastText, WritesTheHeaderLineAndOneLinePerEvent) {
     const CastHeader header{80, 40, 1798086291, "quorb: \"Ra\", died"};
     EXPECT_EQ(asciicastText(header, {{0, "a\r\n"}, {1005, "\x1b[H"}, {123456, "b"}}),
@@ -209,18 +194,6 @@ TEST(AsciicastText, WritesTheHeaderLineAndOneLinePerEvent) {
               "[0.000, \"o\", \"a\\u000d\\u000a\"]\n"
               "[1.005, \"o\", \"\\u001b[H\"]\n"
               "[123.456, \"o\", \"b\"]\n");
-}
-
-TEST(UtcSeconds, ReadsTheRecordingsStartAndNothingElse) {
-    EXPECT_EQ(utcSeconds("1970-01-01T00:00:00Z"), 0);
-    EXPECT_EQ(utcSeconds("2026-12-24T04:24:51Z"), 1798086291);
-    EXPECT_EQ(utcSeconds("2024-02-29T23:59:59Z"), 1709251199);
-    for (const char* bad :
-         {"", "2026-12-24 04:24:51Z", "2026-12-24T04:24:51", "2026-13-01T00:00:00Z",
-          "2026-02-30T00:00:00Z", "2026-12-24T24:00:00Z", "1969-12-31T23:59:59Z",
-          "2026-1a-24T04:24:51Z", "+026-12-24T04:24:51Z", "2026-12-24T04:24:51Zx"}) {
-        EXPECT_EQ(utcSeconds(bad), std::nullopt) << bad;
-    }
 }
 
 }  // namespace

@@ -1,56 +1,31 @@
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "pacing.h"
-#include "record/files.h"
-#include "record/places.h"
+#include "cli/program.h"
 #include "record/replay.h"
-#include "record/version.h"
-#include "replay_cast.h"
-#include "replay_options.h"
-#include "replay_source.h"
+#include "replay/pacing.h"
+#include "replay/replay_cast.h"
+#include "replay/replay_options.h"
+#include "replay/replay_source.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "storage/places.h"
+#include "storage/real_file_system.h"
+#include "storage/version.h"
 #include "terminal/fd_output.h"
 #include "terminal/platform.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_size.h"
+#include "text/printable.h"
 
 namespace {
 using namespace quorb;
 
-constexpr int kSucceeded = 0;
-constexpr int kFailed = 1;
-constexpr int kBadArguments = 2;
-
-// Names of files and words from recordings reach the terminal: only printable ASCII does.
-std::string printable(std::string_view text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        shown += code >= 32 && code < 127 ? c : '?';
-    }
-    return shown;
-}
-
-int fail(std::string_view message) {
-    std::cerr << "quorb-replay: " << printable(message) << '\n';
-    return kFailed;
-}
-
-// Standard output is checked once at the end, everything written and flushed.
-int finish(int status) {
-    std::cout.flush();
-    if (!std::cout) {
-        return fail(std::string("cannot write standard output: ") +
-                    std::strerror(errno != 0 ? errno : EIO));
-    }
-    return status;
-}
+const Program kProgram("quorb-replay");
 
 // The player's keys on the real terminal; the waits let the ending signals in.
 class TerminalControls : public ControlKeys {
@@ -73,12 +48,6 @@ std::int64_t steadyMilliseconds() {
         .count();
 }
 
-// The messages of the terminal layer are the game's; here they are this program's.
-std::string ours(const std::string& message) {
-    constexpr std::string_view kGame = "quorb: ";
-    return message.starts_with(kGame) ? message.substr(kGame.size()) : message;
-}
-
 int play(const Recording& recording, const std::string& name) {
     std::vector<Key> keys;
     std::vector<std::uint32_t> times;
@@ -94,7 +63,7 @@ int play(const Recording& recording, const std::string& name) {
     try {
         result = replayRecording(recording, paced, &platform.display());
     } catch (const TerminalUnusable& unusable) {
-        problem = ours(unusable.what());
+        problem = unusable.what();
     } catch (const std::exception& failure) {
         problem = failure.what();
     }
@@ -106,36 +75,37 @@ int play(const Recording& recording, const std::string& name) {
         problem = OutputFailed(error).what();
     }
     if (!problem.empty()) {
-        return fail(problem);
+        return kProgram.fail(problem);
     }
     if (paced.quit() || result->inStep) {
         return kSucceeded;
     }
-    return fail(name + ": " + stepText(*result, recording, programVersion()));
+    return kProgram.fail(name + ": " + stepText(*result, recording, programVersion()));
 }
 
-int cast(const Recording& recording, const std::string& name, const std::string& out) {
+int cast(FileSystem& files, const Recording& recording, const std::string& name,
+         const std::string& out) {
     const Cast made = castRecording(recording);
     try {
-        writeFileAtomically(out, made.text);
-    } catch (const RecordError& error) {
-        return fail(error.what());
+        writeFileAtomically(files, out, made.text);
+    } catch (const FileError& error) {
+        return kProgram.fail(error.what());
     }
     if (!made.result.inStep) {
-        return fail(name + ": " + stepText(made.result, recording, programVersion()) +
-                    " (the cast shows it so)");
+        return kProgram.fail(name + ": " + stepText(made.result, recording, programVersion()) +
+                             " (the cast shows it so)");
     }
     return kSucceeded;
 }
 
 // Every file is read first: one that cannot be checked stops it before anything is said.
-int check(const std::vector<std::string>& files) {
+int check(FileSystem& disk, const std::vector<std::string>& files) {
     std::vector<Recording> recordings;
     bool refused = false;
     for (const std::string& file : files) {
-        auto loaded = loadRecording(file, programVersion());
+        auto loaded = loadRecording(disk, file, programVersion());
         if (auto* problem = std::get_if<std::string>(&loaded)) {
-            fail(*problem);
+            kProgram.fail(*problem);
             refused = true;
         } else {
             recordings.push_back(std::get<Recording>(std::move(loaded)));
@@ -148,46 +118,45 @@ int check(const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const ReplayResult result = checkRecording(recordings[i]);
         allInStep = allInStep && result.inStep;
-        std::cout << printable(files[i]) << ": "
-                  << printable(stepText(result, recordings[i], programVersion())) << '\n';
+        const std::string line = printable(files[i]) + ": " +
+                                 printable(stepText(result, recordings[i], programVersion()));
+        std::printf("%s\n", line.c_str());
     }
-    return finish(allInStep ? kSucceeded : kFailed);
+    return kProgram.finish(allInStep ? kSucceeded : kFailed);
 }
 
 int run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     auto parsed = parseReplayOptions(args);
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
-        std::cerr << "quorb-replay: " << printable(*problem) << '\n' << replayUsageLines();
-        return kBadArguments;
+        return kProgram.refuse(*problem, replayUsageLines());
     }
     const ReplayOptions& options = std::get<ReplayOptions>(parsed);
     if (options.help) {
-        std::cout << replayHelp();
-        return finish(kSucceeded);
+        std::fputs(replayHelp().c_str(), stdout);
+        return kProgram.finish(kSucceeded);
     }
     if (options.version) {
-        std::cout << "quorb-replay " << programVersion() << '\n';
-        return finish(kSucceeded);
+        std::printf("quorb-replay %s\n", std::string(programVersion()).c_str());
+        return kProgram.finish(kSucceeded);
     }
+    RealFileSystem disk;
     if (options.mode == ReplayOptions::Mode::check) {
-        return check(options.files);
+        return check(disk, options.files);
     }
-    std::string name;
-    std::variant<Recording, std::string> loaded;
-    try {
-        name = recordingPath(options.game, options.all, placesFromEnvironment()).string();
-        // Only --check refuses another version's recording: a replay shows where it parts.
-        loaded = loadRecording(name, programVersion(), true);
-    } catch (const RecordError& error) {
-        return fail(error.what());
+    auto path = recordingPath(disk, options.game, options.all, placesFromEnvironment());
+    if (const auto* problem = std::get_if<std::string>(&path)) {
+        return kProgram.fail(*problem);
     }
+    const std::string name = std::get<std::filesystem::path>(path).string();
+    // Only --check refuses another version's recording: a replay shows where it parts.
+    const auto loaded = loadRecording(disk, name, programVersion(), true);
     if (const auto* problem = std::get_if<std::string>(&loaded)) {
-        return fail(*problem);
+        return kProgram.fail(*problem);
     }
     const Recording& recording = std::get<Recording>(loaded);
     if (options.mode == ReplayOptions::Mode::cast) {
-        return cast(recording, name, options.castFile);
+        return cast(disk, recording, name, options.castFile);
     }
     return play(recording, name);
 }
@@ -195,11 +164,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& failure) {
-        return fail(failure.what());
-    } catch (...) {
-        return fail("unexpected failure");
-    }
+    return kProgram.run([&] { return run(argc, argv); });
 }

@@ -1,4 +1,4 @@
-#include "pacing.h"
+#include "replay/pacing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,13 @@
-#include "replay_cast.h"
+#include "replay/replay_cast.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "asciicast.h"
-#include "pacing.h"
+#include "replay/asciicast.h"
+#include "replay/pacing.h"
+#include "storage/utc_time.h"
 
 namespace quorb {
 
@@ -39,20 +40,21 @@ class CastKeys : public KeySource {
     std::size_t next_ = 0;
 };
 
-std::string endingText(const std::string& ending) {
-    if (ending == "offered") {
-        return "the Amulet offered";
+// How the cast's title tells the ending.
+std::string_view endingText(Ending ending) {
+    switch (ending) {
+        case Ending::offered:
+            return "the Amulet offered";
+        case Ending::died:
+            return "the chosen one died";
+        case Ending::quit:
+            return "the chosen one gave up";
+        case Ending::left:
+            return "left by the player";
+        case Ending::interrupted:
+            break;
     }
-    if (ending == "died") {
-        return "the chosen one died";
-    }
-    if (ending == "quit") {
-        return "the chosen one gave up";
-    }
-    if (ending == "left") {
-        return "left by the player";
-    }
-    return ending;
+    return endingName(ending);
 }
 
 }  // namespace
@@ -60,8 +62,8 @@ std::string endingText(const std::string& ending) {
 std::string castTitle(const ReplayResult& result) {
     const Outcome& outcome = result.outcome;
     return "quorb: " + (result.god.empty() ? std::string("no god chosen") : result.god) + ", " +
-           endingText(outcome.ending) + " (tithe " + std::to_string(outcome.tithe) + ", score " +
-           std::to_string(outcome.score) + ")";
+           std::string(endingText(outcome.ending)) + " (tithe " + std::to_string(outcome.tithe) +
+           ", score " + std::to_string(outcome.score) + ")";
 }
 
 Cast castRecording(const Recording& recording) {

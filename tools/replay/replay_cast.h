@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "record/recording.h"
 #include "record/replay.h"
+#include "storage/recording.h"
 
 namespace quorb {
 

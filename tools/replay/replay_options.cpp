@@ -1,12 +1,12 @@
-#include "replay_options.h"
+#include "replay/replay_options.h"
 
 #include <getopt.h>
 
 #include <array>
-#include <charconv>
 #include <optional>
 
-#include "getopt_arguments.h"
+#include "cli/getopt_arguments.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -35,26 +35,16 @@ constexpr std::array<option, 6> kLongOptions = {{
 }};
 // clang-format on
 
-std::string longName(int code) {
-    for (const option& candidate : kLongOptions) {
-        if (candidate.name != nullptr && candidate.val == code) {
-            return "--" + std::string(candidate.name);
-        }
-    }
-    return "";
-}
-
 std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
     if (word == "last") {
         return GameChoice{GameChoice::Kind::last, {}, 0};
     }
     if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
-        std::size_t rank = 0;
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), rank);
-        if (error != std::errc{} || rank == 0) {
+        const std::optional<std::size_t> rank = wholeNumber<std::size_t>(word, 1);
+        if (!rank) {
             return "a rank counts from 1 (a file of that name is ./" + word + ")";
         }
-        return GameChoice{GameChoice::Kind::rank, {}, rank};
+        return GameChoice{GameChoice::Kind::rank, {}, *rank};
     }
     if (word.empty()) {
         return std::string("an empty file name");
@@ -67,18 +57,13 @@ std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
 std::variant<ReplayOptions, std::string> parseReplayOptions(
     const std::vector<std::string_view>& args) {
     GetoptArguments arguments("quorb-replay", args);
-    const std::vector<std::string>& words = arguments.words();
-    const int argc = arguments.argc();
-    char** argv = arguments.argv();
     ReplayOptions options;
     bool cast = false;
     for (;;) {
-        const auto at = static_cast<std::size_t>(std::max(optind, 1));
-        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr);
+        const int code = arguments.next(kShortOptions, kLongOptions.data());
         if (code == -1) {
             break;
         }
-        const std::string& typed = words[std::min(at, words.size() - 1)];
         switch (code) {
             case kHelp:
                 options.help = true;
@@ -99,12 +84,10 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
             case ':':
                 return std::string("--cast needs a file to write");
             default:
-                return typed.starts_with("--") && optopt != 0 ? longName(optopt) + " takes no value"
-                                                              : "unknown option " + typed;
+                return arguments.refused();
         }
     }
-    // getopt_long has moved the options in front of the other words.
-    std::vector<std::string> rest(argv + std::max(optind, 1), argv + argc);
+    std::vector<std::string> rest = arguments.rest();
     if (options.help || options.version) {
         return options;
     }

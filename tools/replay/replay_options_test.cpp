@@ -1,4 +1,4 @@
-#include "replay_options.h"
+#include "replay/replay_options.h"
 
 #include <gtest/gtest.h>
 

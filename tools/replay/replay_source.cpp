@@ -1,57 +1,66 @@
-#include "replay_source.h"
+#include "replay/replay_source.h"
 
 #include <vector>
 
-#include "record/files.h"
 #include "record/recording_file.h"
-#include "record/scores.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "storage/score_table.h"
 
 namespace quorb {
 
-std::filesystem::path recordingPath(const GameChoice& choice, bool all, const Places& places) {
+std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
+                                                               const GameChoice& choice, bool all,
+                                                               const Places& places) {
+    constexpr std::string_view kNoGames =
+        "no games folder: neither XDG_STATE_HOME nor HOME says where";
     if (choice.kind == GameChoice::Kind::file) {
-        return choice.file;
+        return std::filesystem::path(choice.file);
     }
     if (choice.kind == GameChoice::Kind::last) {
         if (!places.games) {
-            throw RecordError("no games folder: neither XDG_STATE_HOME nor HOME says where");
+            return std::string(kNoGames);
         }
-        const std::vector<std::filesystem::path> recordings = listRecordings(*places.games);
+        const std::vector<std::filesystem::path> recordings = listRecordings(files, *places.games);
         if (recordings.empty()) {
-            throw RecordError("no recordings in " + places.games->string());
+            return "no recordings in " + places.games->string();
         }
         return recordings.back();
     }
     if (!places.scores) {
-        throw RecordError("no score table: neither XDG_DATA_HOME nor HOME says where");
+        return std::string("no score table: neither XDG_DATA_HOME nor HOME says where");
     }
-    const std::vector<ScoreEntry> ranked = rankedScores(readScores(*places.scores), all);
+    std::vector<ScoreEntry> ranked;
+    try {
+        ranked = rankedScores(readScores(files, *places.scores), all);
+    } catch (const FileError& error) {
+        return std::string(error.what());
+    }
     const std::string table = all ? "quorb-scores --all" : "quorb-scores";
     if (choice.rank > ranked.size()) {
-        throw RecordError(table + " has no rank " + std::to_string(choice.rank) + ": it ranks " +
-                          std::to_string(ranked.size()) +
-                          (ranked.size() == 1 ? " game" : " games"));
+        return table + " has no rank " + std::to_string(choice.rank) + ": it ranks " +
+               std::to_string(ranked.size()) + (ranked.size() == 1 ? " game" : " games");
     }
     const std::string& recording = ranked[choice.rank - 1].recording;
     if (recording.empty()) {
-        throw RecordError("rank " + std::to_string(choice.rank) + " of " + table +
-                          " has no recording");
+        return "rank " + std::to_string(choice.rank) + " of " + table + " has no recording";
     }
     if (recording.find('/') != std::string::npos) {
-        return recording;
+        return std::filesystem::path(recording);
     }
     if (!places.games) {
-        throw RecordError("no games folder: neither XDG_STATE_HOME nor HOME says where");
+        return std::string(kNoGames);
     }
     return *places.games / recording;
 }
 
-std::variant<Recording, std::string> loadRecording(const std::filesystem::path& file,
+std::variant<Recording, std::string> loadRecording(FileSystem& files,
+                                                   const std::filesystem::path& file,
                                                    std::string_view version, bool otherVersion) {
     std::string text;
     try {
-        text = readWholeFile(file);
-    } catch (const RecordError& error) {
+        text = readWholeFile(files, file);
+    } catch (const FileError& error) {
         return std::string(error.what());
     }
     ParsedRecording parsed = parseRecording(text);

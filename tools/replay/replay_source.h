@@ -5,22 +5,26 @@
 #include <string_view>
 #include <variant>
 
-#include "record/places.h"
-#include "record/recording.h"
 #include "record/replay.h"
-#include "replay_options.h"
+#include "replay/replay_options.h"
+#include "storage/file_system.h"
+#include "storage/places.h"
+#include "storage/recording.h"
 
 namespace quorb {
 
 /// The file of the chosen game: the file itself, the recording of rank N of the score table
 /// (among every game with `all`), a name in the games folder or a path when it holds a '/',
-/// or the newest recording of the games folder. Throws RecordError, its what() one line for
-/// the player.
-std::filesystem::path recordingPath(const GameChoice& choice, bool all, const Places& places);
+/// or the newest recording of the games folder; else one line for the player on why there is
+/// none.
+std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
+                                                               const GameChoice& choice, bool all,
+                                                               const Places& places);
 
 /// The recording in file, whole and, unless another version is allowed, made by this
 /// version of the game; otherwise one line naming the file and what is wrong with it.
-std::variant<Recording, std::string> loadRecording(const std::filesystem::path& file,
+std::variant<Recording, std::string> loadRecording(FileSystem& files,
+                                                   const std::filesystem::path& file,
                                                    std::string_view version,
                                                    bool otherVersion = false);
 

@@ -1,20 +1,17 @@
-#include "replay_source.h"
+#include "replay/replay_source.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-#include "record/files.h"
-#include "record/scores.h"
-#include "replay_cast.h"
+#include "replay/replay_cast.h"
+#include "storage/memory_file_system.h"
+#include "storage/score_table.h"
 #include "support/recorded_game.h"
-#include "support/temporary_folder.h"
 
 namespace quorb {
 namespace {
-
-using testing::TemporaryFolder;
 
 ScoreEntry scored(std::int32_t tithe, std::string recording, bool seeded = false) {
     ScoreEntry entry;
@@ -22,29 +19,25 @@ ScoreEntry scored(std::int32_t tithe, std::string recording, bool seeded = false
     entry.ended = "2026-12-24T04:24:51Z";
     entry.tithe = tithe;
     entry.score = tithe * 10;
-    entry.ending = "died";
+    entry.ending = Ending::died;
     entry.god = "Crom";
     entry.seedGiven = seeded;
     entry.recording = std::move(recording);
     return entry;
 }
 
-// A games folder and a score table in a folder of their own.
+// A games folder and a score table in memory.
 struct Table {
-    Table() {
-        places.games = folder / "games";
-        places.scores = folder / "scores";
-    }
-    void add(const ScoreEntry& entry) { appendScore(*places.scores, entry); }
+    void add(const ScoreEntry& entry) { appendScore(files, *places.scores, entry); }
     std::string chosen(const GameChoice& choice, bool all = false) {
-        try {
-            return recordingPath(choice, all, places).string();
-        } catch (const RecordError& error) {
-            return std::string("refused: ") + error.what();
+        auto found = recordingPath(files, choice, all, places);
+        if (const auto* problem = std::get_if<std::string>(&found)) {
+            return "refused: " + *problem;
         }
+        return std::get<std::filesystem::path>(found).string();
     }
-    TemporaryFolder folder;
-    Places places;
+    MemoryFileSystem files;
+    Places places{"/u/games", "/u/scores"};
 };
 
 GameChoice rank(std::size_t n) { return GameChoice{GameChoice::Kind::rank, {}, n}; }
@@ -73,21 +66,29 @@ TEST(RecordingPath, LastIsTheNewestRecordingOfTheGamesFolder) {
     Table table;
     EXPECT_EQ(table.chosen(kLast), "refused: no recordings in " + table.places.games->string());
     EXPECT_EQ(table.chosen(rank(1)), "refused: quorb-scores has no rank 1: it ranks 0 games");
-    makeFolders(*table.places.games);
     for (const char* name : {"20261224T042451Z-7-died.quorb", "20270101T000000Z-3-left.quorb",
-                             "20261231T235959Z-9-quit.quorb", "20280101T000000Z-1-died.txt"}) {
-        writeFileAtomically(*table.places.games / name, "x");
+                             "20261231T235959Z-9-quit.quorb", "20280101T000000Z-1-died.txt",
+                             ".20290101T000000Z-1.5.part"}) {
+        table.files.addFile(*table.places.games / name, "x");
     }
+    table.files.addFolder(*table.places.games / "20300101T000000Z-1-died.quorb");
     EXPECT_EQ(table.chosen(kLast),
               (*table.places.games / "20270101T000000Z-3-left.quorb").string());
 }
 
-TEST(RecordingPath, SaysWhenNoPlaceIsKnown) {
-    const Places nowhere = placesFrom(nullptr, nullptr, nullptr);
-    EXPECT_THROW(recordingPath(kLast, false, nowhere), RecordError);
-    EXPECT_THROW(recordingPath(rank(1), false, nowhere), RecordError);
-    EXPECT_EQ(recordingPath(GameChoice{GameChoice::Kind::file, "x/y.quorb", 0}, false, nowhere),
-              "x/y.quorb");
+TEST(RecordingPath, SaysWhenNoPlaceIsKnownOrTheTableCannotBeRead) {
+    Table table;
+    table.places = placesFrom(nullptr, nullptr, nullptr);
+    EXPECT_EQ(table.chosen(kLast),
+              "refused: no games folder: neither XDG_STATE_HOME nor HOME says where");
+    EXPECT_EQ(table.chosen(rank(1)),
+              "refused: no score table: neither XDG_DATA_HOME nor HOME says where");
+    EXPECT_EQ(table.chosen(GameChoice{GameChoice::Kind::file, "x/y.quorb", 0}), "x/y.quorb");
+    Table unreadable;
+    unreadable.files.addFile("/u/scores", "");
+    unreadable.files.fail(MemoryFileSystem::Operation::read, "scores", EACCES);
+    EXPECT_EQ(unreadable.chosen(rank(1)),
+              "refused: cannot read the score table /u/scores: Permission denied");
 }
 
 TEST(ReplayCast, AGameRecordedOnATallScreenIsCastAtItsHeightAndNamesItsGod) {

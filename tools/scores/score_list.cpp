@@ -1,25 +1,14 @@
-#include "score_list.h"
+#include "scores/score_list.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "storage/utc_time.h"
+#include "text/printable.h"
 
 namespace quorb {
 
 namespace {
-
-// Everything but printable ASCII could move the cursor, recolour the terminal or take more
-// or less than one column; the game's own names are all plain ASCII.
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    for (char& letter : shown) {
-        const auto code = static_cast<unsigned char>(letter);
-        if (code < 0x20 || code >= 0x7f) {
-            letter = '?';
-        }
-    }
-    return shown;
-}
 
 // Cut to width, the cut shown by a final '.'.
 std::string clipped(std::string_view text, std::size_t width) {
@@ -31,25 +20,6 @@ std::string clipped(std::string_view text, std::size_t width) {
     }
     return std::string(text.substr(0, width - 1)) + ".";
 }
-
-// YYYY-MM-DD of a UTC time such as 2026-12-24T04:24:51Z, or "?" when it is not one.
-std::string dateOf(std::string_view ended) {
-    constexpr std::string_view shape = "dddd-dd-dd";
-    if (ended.size() < shape.size()) {
-        return "?";
-    }
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const auto letter = static_cast<unsigned char>(ended[i]);
-        if (shape[i] == 'd' ? std::isdigit(letter) == 0 : letter != '-') {
-            return "?";
-        }
-    }
-    return std::string(ended.substr(0, shape.size()));
-}
-
-// The longest ending the game writes ("offered"); a longer one, from another version or a
-// damaged file, is cut.
-constexpr std::size_t kEndingWidth = 7;
 
 struct Column {
     std::string header;
@@ -125,14 +95,14 @@ std::string formatScoreList(const std::vector<ScoreEntry>& ranked, std::size_t c
         columns[kMark].cells.push_back(scoreMark(entry));
         columns[kTithe].cells.push_back(std::to_string(entry.tithe));
         columns[kScore].cells.push_back(std::to_string(entry.score));
-        columns[kEnding].cells.push_back(clipped(printable(entry.ending), kEndingWidth));
+        columns[kEnding].cells.emplace_back(endingName(entry.ending));
         gods.push_back(printable(entry.god));
         professions.push_back(printable(entry.profession));
         columns[kName].cells.push_back(
             godAndProfession(gods.back(), professions.back(), std::string_view::npos));
         columns[kTurns].cells.push_back(std::to_string(entry.turns));
         columns[kLevel].cells.push_back(std::to_string(entry.deepest));
-        columns[kDate].cells.push_back(dateOf(entry.ended));
+        columns[kDate].cells.push_back(utcDay(entry.ended));
     }
 
     // Every column but the names is as wide as its widest cell; the names take what is left.

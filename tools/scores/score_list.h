@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/scores.h"
+#include "storage/score_table.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "score_list.h"
+#include "scores/score_list.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ ScoreEntry entry(std::int32_t score, std::string god, std::string profession,
     ScoreEntry made;
     made.score = score;
     made.tithe = score / 10;
-    made.ending = "died";
+    made.ending = Ending::died;
     made.turns = 1627;
     made.deepest = 23;
     made.god = std::move(god);
@@ -38,7 +38,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(ScoreList, HeaderThenOneRowAGameRankedFromOne) {
     std::vector<ScoreEntry> ranked = {entry(584217, "Amaterasu Omikami", "Samurai"),
                                       entry(215, "Anhur", "Wizard", "2027-01-02T23:59:59Z")};
-    ranked[1].ending = "offered";
+    ranked[1].ending = Ending::offered;
     ranked[1].deepest = 4;
     ranked[1].turns = 177;
     EXPECT_EQ(formatScoreList(ranked, 10, false),
@@ -105,7 +105,7 @@ std::vector<ScoreEntry> everyGodAtTheWidest() {
                 if (!name.empty()) {
                     games.push_back(
                         entry(76519372, std::string(pantheon.gods[alignment]), std::string(name)));
-                    games.back().ending = "offered";
+                    games.back().ending = Ending::offered;
                     games.back().turns = 32767;
                     games.back().deepest = 65;
                 }
@@ -142,7 +142,7 @@ TEST(ScoreList, LinesFitEvenWithEveryFieldAtItsWidest) {
     hostile.tithe = lowest;
     hostile.turns = lowest;
     hostile.deepest = lowest;
-    hostile.ending = "a very long ending indeed";
+    hostile.ending = Ending::offered;  // the longest ending a line can hold
     hostile.seedGiven = true;
     hostile.debug = true;
     // Ranks of five digits, as the largest -n gives.
@@ -154,16 +154,15 @@ TEST(ScoreList, LinesFitEvenWithEveryFieldAtItsWidest) {
         ASSERT_LE(line.size(), kListWidth) << line;
     }
     EXPECT_EQ(lines.back().substr(0, 6), "10000 ") << "ranks are never cut";
-    EXPECT_NE(lines.back().find(" -2147483648 -2147483648 a very. G"), std::string::npos)
+    EXPECT_NE(lines.back().find(" -2147483648 -2147483648 offered G"), std::string::npos)
         << lines.back();
     EXPECT_EQ(lines.back().substr(lines.back().size() - 11), " 2026-12-24");
 }
 
 TEST(ScoreList, TextATerminalWouldObeyIsShownAsQuestionMarks) {
     ScoreEntry game = entry(100, "Set\x1b[2J", "Barb\narian", "yesterday");
-    game.ending = "di\ted";
     const std::string text = formatScoreList({game}, 10, false);
-    EXPECT_EQ(linesOf(text).at(1), "   1    10   100 di?ed  Set?[2J, Barb?arian  1627  23 ?");
+    EXPECT_EQ(linesOf(text).at(1), "   1    10   100 died   Set?[2J, Barb?arian  1627  23 ?");
     for (const char letter : text) {
         EXPECT_TRUE(letter == '\n' || (letter >= ' ' && letter < 0x7f));
     }

@@ -1,12 +1,12 @@
-#include "scores_options.h"
+#include "scores/scores_options.h"
 
 #include <getopt.h>
 
 #include <array>
-#include <charconv>
 #include <optional>
 
-#include "getopt_arguments.h"
+#include "cli/getopt_arguments.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -29,28 +29,14 @@ std::string countRefused() {
     return "-n needs a whole number from 1 to " + std::to_string(kMostListed);
 }
 
-std::optional<std::size_t> countFrom(std::string_view text) {
-    std::size_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc{} || result.ptr != end || value < 1 ||
-        value > kMostListed) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 std::variant<ScoresOptions, std::string> parseScoresOptions(
     const std::vector<std::string_view>& args) {
     GetoptArguments arguments("quorb-scores", args);
-    const std::vector<std::string>& words = arguments.words();
-    const int argc = arguments.argc();
-    char** argv = arguments.argv();
     ScoresOptions options;
     for (;;) {
-        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), nullptr);
+        const int code = arguments.next(kShortOptions, kLongOptions.data());
         if (code == -1) {
             break;
         }
@@ -62,7 +48,7 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
                 options.all = true;
                 break;
             case kCount: {
-                const auto count = countFrom(optarg);
+                const auto count = wholeNumber<std::size_t>(optarg, 1, kMostListed);
                 if (!count) {
                     return countRefused();
                 }
@@ -71,25 +57,12 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
             }
             case ':':
                 return countRefused();
-            default: {
-                // A known long option given a value leaves its own code in optopt; an
-                // unknown one leaves 0, and the word just read.
-                if (optopt == kAll) {
-                    return std::string("--all takes no value");
-                }
-                if (optopt == kHelp) {
-                    return std::string("--help takes no value");
-                }
-                if (optopt != 0) {
-                    return "unknown option -" + std::string(1, static_cast<char>(optopt));
-                }
-                const std::string& typed = words[static_cast<std::size_t>(optind) - 1];
-                return "unknown option " + typed.substr(0, typed.find('='));
-            }
+            default:
+                return arguments.refused();
         }
     }
-    if (static_cast<std::size_t>(optind) < words.size()) {
-        return "unexpected argument " + words[static_cast<std::size_t>(optind)];
+    if (const std::vector<std::string> rest = arguments.rest(); !rest.empty()) {
+        return "unexpected argument " + rest.front();
     }
     return options;
 }

@@ -1,4 +1,4 @@
-#include "scores_options.h"
+#include "scores/scores_options.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 
 #include "console/screen.h"
 #include "headless.h"
-#include "record/files.h"
 #include "record/keeper.h"
-#include "record/version.h"
+#include "storage/files.h"
+#include "storage/version.h"
 #include "tally_format.h"
 
 namespace quorb {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "options.h"
-#include "record/recording.h"
 #include "statistics.h"
+#include "storage/recording.h"
 #include "tally_file.h"
 
 namespace quorb {

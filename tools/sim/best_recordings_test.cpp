@@ -5,9 +5,9 @@
 #include <atomic>
 #include <fstream>
 
-#include "record/files.h"
 #include "record/replay.h"
 #include "runner.h"
+#include "storage/files.h"
 #include "support/temporary_folder.h"
 
 namespace quorb {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "policy.h"
-#include "record/recording.h"
 #include "selection/command_line.h"
 #include "state/random.h"
 #include "statistics.h"
+#include "storage/recording.h"
 
 namespace quorb {
 

@@ -21,10 +21,10 @@
 #include "outputs.h"
 #include "plot.h"
 #include "progress.h"
-#include "record/files.h"
 #include "report.h"
 #include "runner.h"
 #include "stop_signals.h"
+#include "storage/files.h"
 #include "tally_file.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <optional>
 
+#include "cli/getopt_arguments.h"
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "getopt_arguments.h"
 
 #ifndef QUORB_VERSION
 #define QUORB_VERSION "unknown"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plot.h"
-#include "record/files.h"
+#include "storage/files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,16 +1,9 @@
-#include "record/recording.h"
+#include "storage/recording.h"
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_keys.h"
-#include "record/replay.h"
-#include "support/recorded_game.h"
-
 namespace quorb {
 namespace {
-
-using testing::AnsweringKeys;
-using testing::recordGame;
 
 Recording sample() {
     Recording recording;
@@ -21,7 +14,7 @@ Recording sample() {
     recording.height = 40;
     recording.started = "2026-12-24T04:24:51Z";
     recording.keys = {{0, "l", 0x12345678U}, {1500, std::string("\0H", 2), 0}, {1500, "\x7f", 9}};
-    recording.outcome = Outcome{"died", 123, -1, 456, 7};
+    recording.outcome = Outcome{Ending::died, 123, -1, 456, 7};
     return recording;
 }
 
@@ -93,78 +86,6 @@ TEST(Recording, AnUnfinishedFileLosesOnlyItsCutLine) {
     EXPECT_FALSE(parseRecording(text).recording);
     EXPECT_EQ(parseRecording("quorb-recording 1", true).problem,
               "truncated: it ends before its first key");
-}
-
-TEST(Replay, RecordedGamesReplayInStepToTheirOutcome) {
-    struct Case {
-        std::uint32_t seed;
-        std::vector<std::string> arguments;
-        std::optional<std::size_t> quitAfter;
-        std::string ending;
-    };
-    const std::vector<Case> cases = {
-        {2, {"-p", "b", "-a", "c"}, std::nullopt, "died"},
-        {444, {"-p", "b", "-a", "c"}, std::nullopt, "offered"},
-        {6, {"-p", "b", "-a", "c"}, std::nullopt, "quit"},
-        {2, {"-p", "b", "-a", "c"}, 12, "left"},
-        {5, {"-D", "-p", "w", "-a", "n"}, 40, "left"},
-    };
-    for (const Case& c : cases) {
-        AnsweringKeys keys(c.quitAfter);
-        const Recording recording = recordGame(keys, c.seed, c.arguments);
-        ASSERT_TRUE(recording.outcome);
-        const ReplayResult result = checkRecording(recording);
-        EXPECT_TRUE(result.inStep) << c.seed << ": " << result.why;
-        EXPECT_EQ(result.outcome, *recording.outcome);
-        EXPECT_EQ(result.outcome.ending, c.ending) << c.seed;
-        // and through the text of a file
-        const ParsedRecording parsed = parseRecording(formatRecording(recording));
-        ASSERT_TRUE(parsed.recording);
-        EXPECT_TRUE(checkRecording(*parsed.recording).inStep);
-    }
-}
-
-TEST(Replay, FindsTheFirstKeyOutOfStep) {
-    AnsweringKeys keys;
-    const Recording recording = recordGame(keys, 2, {"-p", "b", "-a", "c"});
-    ASSERT_GT(recording.keys.size(), 20U);
-
-    Recording reseeded = recording;
-    reseeded.seed = 4;
-    const ReplayResult moved = checkRecording(reseeded);
-    EXPECT_FALSE(moved.inStep);
-    ASSERT_TRUE(moved.firstMismatch);
-
-    Recording edited = recording;
-    edited.keys[10].check ^= 1U;
-    const ReplayResult checked = checkRecording(edited);
-    EXPECT_FALSE(checked.inStep);
-    EXPECT_EQ(checked.firstMismatch, std::optional<std::size_t>(11));
-
-    Recording longer = recording;
-    longer.keys.push_back(recording.keys.back());
-    const ReplayResult extra = checkRecording(longer);
-    EXPECT_FALSE(extra.inStep);
-    EXPECT_EQ(extra.firstMismatch, std::optional<std::size_t>(recording.keys.size() + 1));
-
-    Recording claimed = recording;
-    claimed.outcome->score += 1;
-    const ReplayResult boasted = checkRecording(claimed);
-    EXPECT_FALSE(boasted.inStep);
-    EXPECT_FALSE(boasted.firstMismatch);
-    EXPECT_NE(boasted.why.find("not died"), std::string::npos) << boasted.why;
-}
-
-TEST(Replay, AGameCutShortReplaysToWhereItStood) {
-    AnsweringKeys keys;
-    Recording recording = recordGame(keys, 2, {"-p", "b", "-a", "c"});
-    recording.keys.resize(recording.keys.size() / 2);
-    recording.outcome.reset();
-    const ReplayResult result = checkRecording(recording);
-    EXPECT_EQ(result.outcome.ending, "interrupted");
-    EXPECT_GT(result.outcome.turns, 0);
-    recording.outcome = result.outcome;
-    EXPECT_TRUE(checkRecording(recording).inStep);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "record/scores.h"
+#include "storage/score_table.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +7,9 @@
 
 #include <fstream>
 
-#include "record/files.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "storage/real_file_system.h"
 #include "support/temporary_folder.h"
 
 namespace quorb {
@@ -21,7 +23,7 @@ ScoreEntry entry(std::int32_t tithe, std::string ended = "2026-12-24T04:24:51Z")
     e.ended = std::move(ended);
     e.tithe = tithe;
     e.score = tithe * 10;
-    e.ending = "died";
+    e.ending = Ending::died;
     e.turns = 1234;
     e.deepest = 12;
     e.god = "Crom";
@@ -61,23 +63,27 @@ TEST(Scores, LinesOfLaterVersionsReadAndDamagedOnesDoNot) {
           base.substr(0, base.find("tithe=")) + "tithe=x" + base.substr(base.find("\tscore=")),
           base.substr(0, base.find("seed=")) + "seed=-1" + base.substr(base.find("\tseeded=")),
           base.substr(0, base.find("debug=")) + "debug=2" + base.substr(base.find("\trecording=")),
-          base + "\tgod=bad\\q"}) {
+          base + "\tgod=bad\\q",
+          base.substr(0, base.find("ending=")) + "ending=left" + base.substr(base.find("\tturns=")),
+          base.substr(0, base.find("ending=")) + "ending=won" +
+              base.substr(base.find("\tturns="))}) {
         EXPECT_FALSE(parseScoreLine(bad)) << bad;
     }
 }
 
 TEST(Scores, TheTableIsAppendedToAndDamagedLinesAreCountedNotRemoved) {
+    RealFileSystem disk;  // its locks keep games that end at once apart
     TemporaryFolder folder;
     const auto file = folder / "data/quorb/scores";
-    EXPECT_FALSE(readScores(file).exists);
-    appendScore(file, entry(3));
+    EXPECT_FALSE(readScores(disk, file).exists);
+    appendScore(disk, file, entry(3));
     {
         std::ofstream out(file, std::ios::app);
         out << "this line is damaged\n\n";
         out << scoreLine(entry(4)).substr(0, 20);  // cut short by a full disk
     }
-    appendScore(file, entry(9));
-    const ScoreTable table = readScores(file);
+    appendScore(disk, file, entry(9));
+    const ScoreTable table = readScores(disk, file);
     EXPECT_TRUE(table.exists);
     ASSERT_EQ(table.entries.size(), 2U);
     EXPECT_EQ(table.entries[1].tithe, 9);  // not glued to the cut line
@@ -85,13 +91,14 @@ TEST(Scores, TheTableIsAppendedToAndDamagedLinesAreCountedNotRemoved) {
     EXPECT_EQ(damagedNote(table.damaged), "2 damaged lines skipped");
     EXPECT_EQ(damagedNote(1), "1 damaged line skipped");
     EXPECT_EQ(damagedNote(0), "");
-    EXPECT_NE(readWholeFile(file).find("this line is damaged"), std::string::npos);
-    EXPECT_THROW(readScores(folder / "data"), RecordError);
+    EXPECT_NE(readWholeFile(disk, file).find("this line is damaged"), std::string::npos);
+    EXPECT_THROW(readScores(disk, folder / "data"), FileError);
     std::ofstream(folder / "blocked") << "a file";
-    EXPECT_THROW(appendScore(folder / "blocked/scores", entry(1)), RecordError);
+    EXPECT_THROW(appendScore(disk, folder / "blocked/scores", entry(1)), FileError);
 }
 
 TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
+    RealFileSystem disk;  // its locks keep games that end at once apart
     TemporaryFolder folder;
     const auto file = folder / "scores";
     std::vector<pid_t> children;
@@ -102,7 +109,7 @@ TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
             ScoreEntry mine = entry(i);
             mine.god = std::string(2000, static_cast<char>('a' + i));  // long lines, more to tear
             try {
-                appendScore(file, mine);
+                appendScore(disk, file, mine);
             } catch (...) {
                 _exit(1);
             }
@@ -115,7 +122,7 @@ TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const ScoreTable table = readScores(file);
+    const ScoreTable table = readScores(disk, file);
     EXPECT_EQ(table.damaged, 0U);
     ASSERT_EQ(table.entries.size(), 20U);
     std::vector<bool> seen(20);

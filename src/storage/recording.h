@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "state/ending.h"
 
 namespace quorb {
 
@@ -24,9 +25,7 @@ struct RecordedKey {
 
 /// How a recorded game ended, as a replay must reach it again.
 struct Outcome {
-    /// "offered", "died" or "quit" (the reckoning's endings), "left" (the quit key) or
-    /// "interrupted" (a signal, the end of input, a program that died).
-    std::string ending;
+    Ending ending = Ending::interrupted;
     std::int32_t score = 0;
     std::int32_t tithe = 0;
     std::int32_t turns = 0;

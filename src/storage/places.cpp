@@ -1,4 +1,4 @@
-#include "record/places.h"
+#include "storage/places.h"
 
 #include <cstdlib>
 

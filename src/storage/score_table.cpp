@@ -1,24 +1,15 @@
-#include "record/scores.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "storage/score_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <variant>
 
-#include "data/races.h"
-#include "data/roles.h"
-#include "game/reckoning.h"
-#include "record/files.h"
-#include "record/version.h"
-#include "state/game.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -78,15 +69,6 @@ std::optional<std::string> unescaped(std::string_view value) {
     return out;
 }
 
-template <typename Number>
-bool readNumber(std::string_view text, Number& value) {
-    if (text.empty() || text[0] == '+') {
-        return false;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
-}
-
 bool readFlag(std::string_view text, bool& value) {
     if (text != "0" && text != "1") {
         return false;
@@ -98,7 +80,7 @@ bool readFlag(std::string_view text, bool& value) {
 // Every field, by its key, with the member it fills; a line without one of the required
 // fields cannot be ranked.
 using Member = std::variant<std::string ScoreEntry::*, std::int32_t ScoreEntry::*,
-                            std::uint32_t ScoreEntry::*, bool ScoreEntry::*>;
+                            std::uint32_t ScoreEntry::*, bool ScoreEntry::*, Ending ScoreEntry::*>;
 struct Field {
     std::string_view key;
     Member member;
@@ -135,6 +117,8 @@ std::string valueOf(const ScoreEntry& entry, const Member& member) {
                 return value;
             } else if constexpr (std::is_same_v<Value, bool>) {
                 return value ? "1" : "0";
+            } else if constexpr (std::is_same_v<Value, Ending>) {
+                return std::string(endingName(value));
             } else {
                 return std::to_string(value);
             }
@@ -152,44 +136,26 @@ bool readValue(std::string_view text, ScoreEntry& entry, const Member& member) {
                 return true;
             } else if constexpr (std::is_same_v<Value, bool>) {
                 return readFlag(text, value);
+            } else if constexpr (std::is_same_v<Value, Ending>) {
+                // Only a game that reached its reckoning is scored.
+                const std::optional<Ending> ending = endingNamed(text);
+                if (!ending || !isReckoned(*ending)) {
+                    return false;
+                }
+                value = *ending;
+                return true;
             } else {
-                return readNumber(text, value);
+                const std::optional<Value> number = wholeNumber<Value>(text);
+                if (number) {
+                    value = *number;
+                }
+                return number.has_value();
             }
         },
         member);
 }
 
-std::string failure(const std::string& what, const std::filesystem::path& path, int error) {
-    return "cannot " + what + " the score table " + path.string() + ": " + std::strerror(error);
-}
-
 }  // namespace
-
-ScoreEntry scoreEntryOf(const Game& game, std::uint32_t seed, bool seedGiven, std::string ended,
-                        std::string recording) {
-    const Devotee& devotee = game.devotee;
-    const Ending ending = endingOf(devotee);
-    ScoreEntry entry;
-    entry.version = std::string(programVersion());
-    entry.ended = std::move(ended);
-    entry.tithe = titheOf(devotee.score, ending);
-    entry.score = devotee.score;
-    entry.ending = std::string(endingName(ending));
-    entry.turns = devotee.turn;
-    entry.deepest = deepestLevel(game);
-    entry.god = game.deity.name;
-    entry.alignment = game.deity.alignmentName;
-    entry.profession = std::string(roleTable[game.deity.role].name);
-    entry.race = devotee.raceName;
-    entry.gender = std::string(genderWords[devotee.gender][kGenderWord]);
-    entry.devoteeProfession = devotee.roleName;
-    entry.rank = devotee.rankTitle;
-    entry.seed = seed;
-    entry.seedGiven = seedGiven;
-    entry.debug = devotee.debugMode;
-    entry.recording = std::move(recording);
-    return entry;
-}
 
 std::string scoreLine(const ScoreEntry& entry) {
     std::string line;
@@ -238,28 +204,26 @@ std::optional<ScoreEntry> parseScoreLine(std::string_view line) {
     return entry;
 }
 
-ScoreTable readScores(const std::filesystem::path& file) {
+ScoreTable readScores(FileSystem& files, const std::filesystem::path& file) {
     ScoreTable table;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
+    constexpr std::string_view kRead = "read the score table";
+    std::unique_ptr<OpenFile> opened;
+    try {
+        opened = files.open(file, OpenMode::read);
+    } catch (const FileError& failure) {
+        if (failure.error() == ENOENT) {
             return table;
         }
-        throw RecordError(failure("read", file, errno));
+        throw fileError(kRead, file, failure.error());
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw RecordError(failure("read", file, S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
-    }
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
-    std::string text;
-    if (const int error = readDescriptor(fd, text); error != 0) {
-        ::close(fd);
-        throw RecordError(failure("read", file, error));
-    }
-    ::close(fd);
+    const std::string text = rephrased(kRead, file, [&] {
+        const FileStatus status = opened->status();
+        if (status.kind != FileStatus::Kind::regular) {
+            throw fileError(kRead, file, status.kind == FileStatus::Kind::folder ? EISDIR : EINVAL);
+        }
+        opened->lock(LockKind::shared, true);
+        return opened->readAll();
+    });
     table.exists = true;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -281,33 +245,20 @@ ScoreTable readScores(const std::filesystem::path& file) {
     return table;
 }
 
-void appendScore(const std::filesystem::path& file, const ScoreEntry& entry) {
-    makeFolders(file.parent_path());
-    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw RecordError(failure("write", file, errno));
-    }
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    std::string line = scoreLine(entry);
-    // A line cut short by a full disk before must not swallow this one.
-    struct stat info {};
-    char last = '\n';
-    if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
-        ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
-        line.insert(line.begin(), '\n');
-    }
-    const ssize_t written = ::write(fd, line.data(), line.size());
-    int error = 0;
-    if (written != static_cast<ssize_t>(line.size())) {
-        error = written < 0 ? errno : ENOSPC;
-    } else if (::fsync(fd) != 0) {
-        error = errno;
-    }
-    ::close(fd);
-    if (error != 0) {
-        throw RecordError(failure("write", file, error));
-    }
+void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry) {
+    makeFolders(files, file.parent_path());
+    rephrased("write the score table", file, [&] {
+        const std::unique_ptr<OpenFile> opened = files.open(file, OpenMode::append);
+        opened->lock(LockKind::exclusive, true);
+        std::string line = scoreLine(entry);
+        // A line cut short by a full disk before must not swallow this one.
+        if (const std::optional<char> last = opened->lastByte(); last && *last != '\n') {
+            line.insert(line.begin(), '\n');
+        }
+        opened->write(line);
+        opened->sync();
+        opened->close();
+    });
 }
 
 std::vector<ScoreEntry> rankedScores(const ScoreTable& table, bool all) {

@@ -1,9 +1,10 @@
-#include "record/recording.h"
+#include "storage/recording.h"
 
 #include <array>
-#include <charconv>
 #include <cstddef>
-#include <limits>
+
+#include "storage/utc_time.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 
@@ -100,17 +101,14 @@ std::optional<std::string> fromHex(std::string_view hex) {
     return out;
 }
 
+// A number as the format writes it: no leading zero, so that each has one spelling.
 template <typename Number>
-std::optional<Number> number(std::string_view text, int base = 10) {
-    Number value{};
-    if (text.empty() || (text.size() > 1 && text[0] == '0' && base == 10) || text[0] == '+') {
+std::optional<Number> number(std::string_view text) {
+    const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (digits.size() > 1 && digits[0] == '0') {
         return std::nullopt;
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return wholeNumber<Number>(text);
 }
 
 /// Splits at single blanks.
@@ -127,32 +125,14 @@ std::vector<std::string_view> words(std::string_view line) {
     }
 }
 
-bool isEnding(std::string_view word) {
-    return word == "offered" || word == "died" || word == "quit" || word == "left" ||
-           word == "interrupted";
-}
-
-// A UTC time as 2026-12-24T04:24:51Z.
-bool isUtcTime(std::string_view text) {
-    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != kShape.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<Outcome> parseOutcome(const std::vector<std::string_view>& fields) {
-    if (fields.size() != 6 || fields[0] != "outcome" || !isEnding(fields[1])) {
+    const std::optional<Ending> ending =
+        fields.size() == 6 && fields[0] == "outcome" ? endingNamed(fields[1]) : std::nullopt;
+    if (!ending) {
         return std::nullopt;
     }
     Outcome outcome;
-    outcome.ending = std::string(fields[1]);
+    outcome.ending = *ending;
     constexpr std::array<std::string_view, 4> kKeys = {"score=", "tithe=", "turns=", "deepest="};
     const std::array<std::int32_t*, 4> values = {&outcome.score, &outcome.tithe, &outcome.turns,
                                                  &outcome.deepest};
@@ -161,13 +141,11 @@ std::optional<Outcome> parseOutcome(const std::vector<std::string_view>& fields)
         if (!field.starts_with(kKeys[i])) {
             return std::nullopt;
         }
-        std::string_view digits = field.substr(kKeys[i].size());
-        const bool negative = digits.starts_with('-');
-        const auto value = number<std::int32_t>(negative ? digits.substr(1) : digits);
+        const auto value = number<std::int32_t>(field.substr(kKeys[i].size()));
         if (!value) {
             return std::nullopt;
         }
-        *values[i] = negative ? -*value : *value;
+        *values[i] = *value;
     }
     return outcome;
 }
@@ -214,8 +192,9 @@ std::string keyLine(const RecordedKey& key) {
 }
 
 std::string outcomeLine(const Outcome& outcome) {
-    return "outcome " + outcome.ending + " score=" + std::to_string(outcome.score) +
-           " tithe=" + std::to_string(outcome.tithe) + " turns=" + std::to_string(outcome.turns) +
+    return "outcome " + std::string(endingName(outcome.ending)) +
+           " score=" + std::to_string(outcome.score) + " tithe=" + std::to_string(outcome.tithe) +
+           " turns=" + std::to_string(outcome.turns) +
            " deepest=" + std::to_string(outcome.deepest) + '\n';
 }
 
@@ -364,7 +343,7 @@ ParsedRecording parseRecording(std::string_view text, bool unfinished) {
         const std::optional<std::string> key =
             time && fields[2].size() <= 2 * kLongestKey ? fromHex(fields[2]) : std::nullopt;
         const std::optional<std::uint32_t> check =
-            key && fields[3].size() == 8 ? number<std::uint32_t>(fields[3], 16) : std::nullopt;
+            key && fields[3].size() == 8 ? hexNumber<std::uint32_t>(fields[3]) : std::nullopt;
         if (!check || fields[3].find_first_not_of(kHexDigits) != std::string_view::npos) {
             return lineFault(index, "not a key line");
         }

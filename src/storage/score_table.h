@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-namespace quorb {
+#include "state/ending.h"
+#include "storage/file_system.h"
 
-struct Game;
+namespace quorb {
 
 /// One line of the score table: a game that reached its final reckoning.
 struct ScoreEntry {
@@ -18,7 +19,7 @@ struct ScoreEntry {
     std::string ended;  ///< UTC, as 2026-12-24T04:24:51Z
     std::int32_t tithe = 0;
     std::int32_t score = 0;
-    std::string ending;  ///< "offered", "died" or "quit"
+    Ending ending = Ending::died;  ///< one of the reckoning's
     std::int32_t turns = 0;
     std::int32_t deepest = 0;
     std::string god;
@@ -39,10 +40,6 @@ struct ScoreEntry {
 /// A seeded or debug game is another contest, ranked apart.
 inline bool isOrdinary(const ScoreEntry& entry) { return !entry.seedGiven && !entry.debug; }
 
-/// The entry for a finished game.
-ScoreEntry scoreEntryOf(const Game& game, std::uint32_t seed, bool seedGiven, std::string ended,
-                        std::string recording);
-
 /// The line for an entry: tab-separated key=value fields, '\n' at the end.
 std::string scoreLine(const ScoreEntry& entry);
 /// The entry a line holds (without its '\n'); nothing when it does not parse. Fields it
@@ -56,12 +53,11 @@ struct ScoreTable {
     std::size_t damaged = 0;
 };
 
-/// Reads the table under a shared lock. A missing file is an empty table; throws
-/// RecordError when it cannot be read.
-ScoreTable readScores(const std::filesystem::path& file);
-/// Appends one line in one write under an exclusive lock, then syncs; makes the folder.
-/// Throws RecordError.
-void appendScore(const std::filesystem::path& file, const ScoreEntry& entry);
+/// Reads the table under a shared lock. A missing file is an empty table; throws FileError
+/// when it cannot be read.
+ScoreTable readScores(FileSystem& files, const std::filesystem::path& file);
+/// Appends one line under an exclusive lock, then syncs; makes the folder. Throws FileError.
+void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry);
 
 /// The entries ranked by tithe, best first (ties: the higher score, then the earlier end):
 /// only the ordinary games, or all of them.

@@ -1,4 +1,4 @@
-#include "record/version.h"
+#include "storage/version.h"
 
 #ifndef QUORB_VERSION
 #define QUORB_VERSION "unknown"

@@ -1,0 +1,106 @@
+#include "storage/files.h"
+
+#include <cerrno>
+
+#include "storage/file_error.h"
+
+namespace quorb {
+
+AtomicFile::AtomicFile(FileSystem& files, std::filesystem::path target)
+    : files_(files), target_(std::move(target)) {
+    const FileStatus existing = files_.status(target_);
+    const bool exists = existing.kind != FileStatus::Kind::missing;
+    rephrased("write", target_, [&] {
+        if (exists && existing.kind != FileStatus::Kind::regular) {
+            // A device or a pipe (/dev/null, /dev/stdout) is written as it is: renaming a file
+            // over it would replace the device itself.
+            file_ = files_.open(target_, OpenMode::writeExisting);
+            return;
+        }
+        // Through a link, the file it names is the one replaced, and the link stays.
+        renamed_ = exists ? files_.resolved(target_).value_or(target_) : target_;
+        std::filesystem::path name =
+            renamed_.parent_path() / ("." + renamed_.filename().string() + ".XXXXXX");
+        file_ = files_.createUnique(name);
+        temporary_ = name.string();
+        // The temporary file is private; a replaced file keeps its mode, a new one is readable.
+        file_->setMode(exists ? existing.mode : 0644);
+    });
+}
+
+AtomicFile::~AtomicFile() { abandon(); }
+
+void AtomicFile::write(std::string_view text) {
+    if (!file_) {
+        throw fileError("write", target_, EBADF);
+    }
+    rephrased("write", target_, [&] { file_->write(text); });
+}
+
+void AtomicFile::commit() {
+    if (!file_) {
+        throw fileError("write", target_, EBADF);
+    }
+    const std::unique_ptr<OpenFile> file = std::move(file_);
+    if (temporary_.empty()) {
+        rephrased("write", target_, [&] { file->close(); });
+        return;
+    }
+    try {
+        rephrased("write", target_, [&] {
+            file->sync();
+            file->close();
+            files_.rename(temporary_, renamed_);
+        });
+    } catch (const FileError&) {
+        abandon();
+        throw;
+    }
+    temporary_.clear();
+    files_.syncFolder(renamed_.parent_path());
+}
+
+void AtomicFile::abandon() {
+    file_.reset();
+    if (!temporary_.empty()) {
+        files_.remove(temporary_);
+        temporary_.clear();
+    }
+}
+
+void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,
+                         std::string_view text) {
+    AtomicFile file(files, path);
+    file.write(text);
+    file.commit();
+}
+
+std::string readWholeFile(FileSystem& files, const std::filesystem::path& path) {
+    // A named pipe with no writer is refused rather than waited on.
+    const std::unique_ptr<OpenFile> file = files.open(path, OpenMode::read);
+    return readRegularFile(*file, path);
+}
+
+std::string readRegularFile(OpenFile& file, const std::filesystem::path& path) {
+    const FileStatus status = rephrased("read", path, [&] { return file.status(); });
+    if (status.kind == FileStatus::Kind::folder) {
+        throw fileError("read", path, EISDIR);
+    }
+    if (status.kind != FileStatus::Kind::regular) {
+        throw fileError("read", path, "not a regular file");
+    }
+    return rephrased("read", path, [&] { return file.readAll(); });
+}
+
+void makeFolders(FileSystem& files, const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        files.makeFolder(made);
+    }
+    if (files.status(folder).kind != FileStatus::Kind::folder) {
+        throw fileError("make the folder", folder, ENOTDIR);
+    }
+}
+
+}  // namespace quorb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "storage/file_system.h"
+
+namespace quorb {
+
+/// A file written whole or not at all: a temporary file in the target's folder (which shows at
+/// once that the folder can be written), renamed over the target by commit(). Destroyed
+/// uncommitted, it leaves the target as it was. A target that is a device or a pipe is written
+/// as it is; one that is a link has the file it names replaced. Every failure throws FileError
+/// naming the target.
+class AtomicFile {
+  public:
+    AtomicFile(FileSystem& files, std::filesystem::path target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    const std::filesystem::path& target() const { return target_; }
+    /// The temporary file's name, for whatever must remove it in a hurry (a signal); empty
+    /// when writing straight to a device or a pipe.
+    const std::string& temporary() const { return temporary_; }
+    /// Writes all of text.
+    void write(std::string_view text);
+    /// Syncs the file and renames it over the target; on failure the temporary file is removed
+    /// and the target left as it was.
+    void commit();
+    /// Removes the temporary file; the target stays as it was.
+    void abandon();
+
+  private:
+    FileSystem& files_;
+    std::filesystem::path target_;
+    std::filesystem::path renamed_;  // the file the temporary one replaces
+    std::string temporary_;
+    std::unique_ptr<OpenFile> file_;
+};
+
+/// Writes text to path whole or not at all (see AtomicFile); throws FileError.
+void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,
+                         std::string_view text);
+
+/// The whole of a regular file; throws FileError (missing, a folder, a device or a pipe,
+/// unreadable).
+std::string readWholeFile(FileSystem& files, const std::filesystem::path& path);
+
+/// The rest of an open file, named path, when it is a regular file; throws FileError as
+/// readWholeFile does.
+std::string readRegularFile(OpenFile& file, const std::filesystem::path& path);
+
+/// Makes folder and the folders above it, private to the user (0700 for those it makes);
+/// throws FileError when it cannot (a file in the way, a read-only parent).
+void makeFolders(FileSystem& files, const std::filesystem::path& folder);
+
+}  // namespace quorb

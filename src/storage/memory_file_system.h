@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/file_system.h"
+
+namespace quorb {
+
+/// A file system in memory, for tests: folders, files (with hard links and symbolic links),
+/// locks and process ids as the real one has them, and failures on demand. Paths are taken as
+/// written, "a/b" and "/a/b" being different; ".." and "." are not resolved.
+class MemoryFileSystem : public FileSystem {
+  public:
+    /// Which operation a planted failure hits.
+    enum class Operation : std::uint8_t {
+        open,
+        write,
+        read,
+        sync,
+        lock,
+        close,
+        rename,
+        link,
+        remove,
+        makeFolder,
+    };
+
+    MemoryFileSystem();
+
+    // Setting up and looking at the files.
+    /// Makes a folder and every folder above it.
+    void addFolder(const std::filesystem::path& path);
+    /// Makes a file (its folder too) holding text, with the given mode.
+    void addFile(const std::filesystem::path& path, std::string text, std::uint32_t mode = 0644);
+    /// Makes a symbolic link at path to target.
+    void addLink(const std::filesystem::path& path, const std::filesystem::path& target);
+    /// Makes a device or pipe at path: it reads as empty and takes any write.
+    void addDevice(const std::filesystem::path& path);
+    /// Whether a file, folder or link is at path (links not followed).
+    bool exists(const std::filesystem::path& path) const;
+    /// The text of the file at path (links followed); empty when there is none.
+    std::string text(const std::filesystem::path& path) const;
+    /// The names in a folder, sorted.
+    std::vector<std::string> names(const std::filesystem::path& folder) const;
+    /// The permission bits of what is at path, 0 when nothing is.
+    std::uint32_t mode(const std::filesystem::path& path) const;
+
+    /// Makes the next `times` operations of that kind on a path containing `pathPart` fail with
+    /// error (errno); times -1 is every one from now on.
+    void fail(Operation operation, std::string pathPart, int error, int times = 1);
+    /// Holds a lock on the file at path as another process would.
+    void lockElsewhere(const std::filesystem::path& path, LockKind kind);
+    /// Another process that is running, so its files are not touched.
+    void addLiveProcess(long pid) { live_.insert(pid); }
+    /// How many times syncFolder was called.
+    int folderSyncs() const { return folderSyncs_; }
+
+    std::unique_ptr<OpenFile> open(const std::filesystem::path& path, OpenMode mode) override;
+    std::unique_ptr<OpenFile> createUnique(std::filesystem::path& pattern) override;
+    std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) override;
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void link(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    bool remove(const std::filesystem::path& path) noexcept override;
+    void makeFolder(const std::filesystem::path& path) override;
+    std::vector<std::string> list(const std::filesystem::path& folder) override;
+    void syncFolder(const std::filesystem::path& folder) noexcept override;
+    long processId() override { return kOwnProcess; }
+    bool processAlive(long pid) override { return pid == kOwnProcess || live_.count(pid) > 0; }
+
+  protected:
+    FileStatus statusOf(const std::filesystem::path& path, bool followLinks) override;
+
+  public:
+    /// The id processId gives.
+    static constexpr long kOwnProcess = 4242;
+
+    /// One file's contents and locks, shared by its hard links. Public for the open files.
+    struct Node {
+        FileStatus::Kind kind = FileStatus::Kind::regular;
+        std::string text;
+        std::filesystem::path target;  ///< a link's
+        std::uint32_t mode = 0644;
+        int sharedLocks = 0;
+        bool exclusiveLock = false;
+    };
+    /// Throws the planted failure for an operation on path, if there is one.
+    void check(Operation operation, const std::filesystem::path& path);
+
+  private:
+    struct Failure {
+        Operation operation;
+        std::string pathPart;
+        int error;
+        int times;
+    };
+
+    /// The node at path, links followed when asked; nullptr when there is none.
+    std::shared_ptr<Node> find(const std::filesystem::path& path, bool followLinks) const;
+    /// Throws unless path's folder exists.
+    void requireFolder(const std::filesystem::path& path) const;
+
+    std::map<std::string, std::shared_ptr<Node>> nodes_;  ///< files, links and devices
+    std::set<std::string> folders_;
+    std::vector<Failure> failures_;
+    std::set<long> live_;
+    int folderSyncs_ = 0;
+    int made_ = 0;  ///< for createUnique's names
+};
+
+}  // namespace quorb

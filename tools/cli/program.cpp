@@ -1,0 +1,45 @@
+#include "cli/program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "text/printable.h"
+
+namespace quorb {
+
+int Program::fail(std::string_view message) const {
+    const std::string line = name_ + ": " + printable(message) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return kFailed;
+}
+
+int Program::failWrite(std::string_view what, int error) const {
+    return fail("cannot write " + std::string(what) + ": " +
+                std::strerror(error != 0 ? error : EIO));
+}
+
+int Program::refuse(std::string_view message, std::string_view hint) const {
+    fail(message);
+    std::fputs(std::string(hint).c_str(), stderr);
+    return kBadArguments;
+}
+
+std::string Program::helpHint() const { return "Try '" + name_ + " --help'.\n"; }
+
+int Program::finish(int status) const {
+    errno = 0;
+    if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::fclose(stdout);
+        return failWrite("standard output", error);
+    }
+    errno = 0;
+    if (std::fclose(stdout) != 0) {
+        return failWrite("standard output", errno);
+    }
+    return status;
+}
+
+}  // namespace quorb
