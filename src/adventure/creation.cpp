@@ -8,6 +8,7 @@
 #include "data/races.h"
 #include "data/roles.h"
 #include "state/game.h"
+#include "state/patience.h"
 
 namespace quorb {
 
@@ -69,7 +70,7 @@ void createDevotee(Game& game, std::int16_t role, std::int16_t alignment, bool d
     devotee.turnsOnLevel = 0;
     devotee.turn = 0;
     devotee.hasAltar = false;
-    devotee.prayerTimeout = 300;
+    startPrayerTimeout(devotee);
     devotee.role = role;
     devotee.alignment = alignment;
 

@@ -14,11 +14,16 @@ constexpr std::int16_t kWrapWidth = 70;
 std::size_t slot(std::int16_t option) { return static_cast<std::size_t>(option - 1); }
 }  // namespace
 
-OfferOrder offerOrder(int mood) {
-    if (mood > 0) {
-        return {1, 2, 3};
+OfferOrder offerOrder(Mood mood) {
+    switch (mood) {
+        case Mood::content:
+            return {1, 2, 3};
+        case Mood::impatient:
+            return {2, 1, 3};
+        case Mood::angry:
+            break;
     }
-    return mood == 0 ? OfferOrder{2, 1, 3} : OfferOrder{3, 2, 1};
+    return {3, 2, 1};
 }
 
 Key askAnswer(Game& game, const AnswerOptions& options, const OfferOrder& order,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "state/patience.h"
 
 namespace quorb {
 
@@ -18,8 +19,9 @@ using AnswerOptions = std::array<AnswerOption, 3>;
 /// Option numbers 1..3 in the order they are offered.
 using OfferOrder = std::array<std::int16_t, 3>;
 
-/// The order that shows the god's mood: 1 offers granting first, 0 ignoring, -1 smiting.
-OfferOrder offerOrder(int mood);
+/// The order that shows the god's mood: content offers granting first, impatient ignoring,
+/// angry smiting.
+OfferOrder offerOrder(Mood mood);
 
 /// Asks "Do you want to " with the options in order and then tail, wrapped at 70 columns,
 /// redraws the status rows and returns the key pressed. validKeys holds the options' keys

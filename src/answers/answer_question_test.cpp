@@ -14,9 +14,9 @@ using AskAnswerTest = testing::AnswerTest;
 const AnswerOptions kPrayerOptions = {"[h]elp", "[i]gnore", "[s]mite"};
 
 TEST(OfferOrder, TheMoodDecidesWhatIsOfferedFirst) {
-    EXPECT_EQ(offerOrder(1), (OfferOrder{1, 2, 3}));
-    EXPECT_EQ(offerOrder(0), (OfferOrder{2, 1, 3}));
-    EXPECT_EQ(offerOrder(-1), (OfferOrder{3, 2, 1}));
+    EXPECT_EQ(offerOrder(Mood::content), (OfferOrder{1, 2, 3}));
+    EXPECT_EQ(offerOrder(Mood::impatient), (OfferOrder{2, 1, 3}));
+    EXPECT_EQ(offerOrder(Mood::angry), (OfferOrder{3, 2, 1}));
 }
 
 TEST_F(AskAnswerTest, TheQuestionListsTheOptionsInOfferOrder) {

@@ -13,13 +13,19 @@
 namespace quorb {
 
 namespace {
-void showReaction(Game& game, int mood) {
-    if (mood == 0) {
-        printTemplate(game.console, "Hm, pretty presumptuous of & to ask for help.",
-                      {game.devotee.pronounObject});
-    } else if (mood < 0) {
-        const std::string_view insult = pickInsult(game);
-        printTemplate(game.console, "That & has the audacity to ask for your help?", {insult});
+void showReaction(Game& game, Mood mood) {
+    switch (mood) {
+        case Mood::content:
+            break;
+        case Mood::impatient:
+            printTemplate(game.console, "Hm, pretty presumptuous of & to ask for help.",
+                          {game.devotee.pronounObject});
+            break;
+        case Mood::angry: {
+            const std::string_view insult = pickInsult(game);
+            printTemplate(game.console, "That & has the audacity to ask for your help?", {insult});
+            break;
+        }
     }
 }
 
@@ -34,7 +40,7 @@ AnswerOptions blessingOptions(const Devotee& devotee) {
 }  // namespace
 
 void answerBlessing(Game& game) {
-    const int mood = prayerMood(game, 0);
+    const Mood mood = prayerMood(game, kOrdinaryKind);
     showReaction(game, mood);
     const Key key = askAnswer(game, blessingOptions(game.devotee), offerOrder(mood), "?", "gis");
     if (key == "g") {
@@ -57,7 +63,7 @@ void sendGift(Game& game) {
     Devotee& devotee = game.devotee;
     const std::int16_t chance = randomInt(game, 0, 3);
     std::int16_t amount = 0;
-    if (devotee.prayerTimeout < 50 && chance == 0) {
+    if (isGenerous(devotee) && chance == 0) {
         printTemplate(game.console, "Okay, you send some magical junk & way.",
                       {devotee.pronounPossessive});
         amount = randomInt(game, 100, 500);

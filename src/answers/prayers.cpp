@@ -13,15 +13,20 @@
 namespace quorb {
 
 namespace {
-void showReaction(Game& game, int mood) {
+void showReaction(Game& game, Mood mood) {
     Console& console = game.console;
-    if (mood > 0) {
-        printText(console, "Oh no! Your chosen one is praying for help!", Line::end);
-    } else if (mood == 0) {
-        printTemplate(console, "Sounds like & needs some help.", {game.devotee.pronounSubject});
-    } else {
-        const std::string_view insult = pickInsult(game);
-        printTemplate(console, "That & is praying for help_!", {insult});
+    switch (mood) {
+        case Mood::content:
+            printText(console, "Oh no! Your chosen one is praying for help!", Line::end);
+            break;
+        case Mood::impatient:
+            printTemplate(console, "Sounds like & needs some help.", {game.devotee.pronounSubject});
+            break;
+        case Mood::angry: {
+            const std::string_view insult = pickInsult(game);
+            printTemplate(console, "That & is praying for help_!", {insult});
+            break;
+        }
     }
 }
 
@@ -50,7 +55,7 @@ void ignoreDevotee(Game& game) {
 }  // namespace
 
 void answerPrayer(Game& game, std::int16_t troubleLevel) {
-    const int mood = prayerMood(game, troubleLevel);
+    const Mood mood = prayerMood(game, troubleLevel);
     showReaction(game, mood);
     const AnswerOptions options = {"[h]elp", "[i]gnore", "[s]mite"};
     const std::string tail = " " + game.devotee.pronounObject + "?";

@@ -44,7 +44,7 @@ void answerSacrifice(Game& game, std::int16_t sacrificeWorth) {
     const std::int16_t favorChance = randomInt(game, 0, 10);
     const bool worthy = quality == SacrificeQuality::great ||
                         (quality == SacrificeQuality::decent && favorChance == 0);
-    if (devotee.prayerTimeout != 0 || !worthy) {
+    if (!isFullyPatient(devotee) || !worthy) {
         return;
     }
     const bool favor = askYesNo(console, "Show some sign of favor?", false);

@@ -23,11 +23,16 @@ void blankRow(Console& console, int row) {
 }
 }  // namespace
 
-std::string_view moodFace(int mood) {
-    if (mood < 0) {
-        return ":(";
+std::string_view moodFace(Mood mood) {
+    switch (mood) {
+        case Mood::angry:
+            return ":(";
+        case Mood::impatient:
+            return ":|";
+        case Mood::content:
+            break;
     }
-    return mood == 0 ? ":|" : ":)";
+    return ":)";
 }
 
 void drawStatus(Game& game) {
@@ -37,7 +42,7 @@ void drawStatus(Game& game) {
     }
     const Deity& deity = game.deity;
     const Devotee& devotee = game.devotee;
-    const std::string_view face = moodFace(prayerMood(game, 0));
+    const std::string_view face = moodFace(prayerMood(game, kOrdinaryKind));
     const int row = cursorRow(console);
     const int column = cursorColumn(console);
 

@@ -36,6 +36,12 @@ TEST_F(StatusTest, TheFaceFollowsTheMoodAtItsBoundaries) {
     }
 }
 
+TEST(MoodFace, EachMoodHasItsFace) {
+    EXPECT_EQ(moodFace(Mood::angry), ":(");
+    EXPECT_EQ(moodFace(Mood::impatient), ":|");
+    EXPECT_EQ(moodFace(Mood::content), ":)");
+}
+
 TEST_F(StatusTest, TheCursorIsPutBackExactly) {
     moveCursor(t.console, 12, 34);
     drawStatus(t.game);

@@ -9,9 +9,10 @@
 namespace quorb {
 
 namespace {
-constexpr std::int16_t kGraveTrouble = 1;
 constexpr int kGraveLimit = 200;
 constexpr int kLimit = 100;
+constexpr std::int16_t kStartTimeout = 300;
+constexpr std::int16_t kGenerousBelow = 50;
 constexpr std::int16_t kScale = 350;
 constexpr std::int16_t kScaleWithAmulet = 450;
 // Timeout points taken off per point of worth, held in single precision as the game holds
@@ -20,14 +21,20 @@ constexpr float kChaoticFactor = 500.0F / 24.0F;
 constexpr float kOrderlyFactor = 300.0F / 24.0F;
 }  // namespace
 
-int prayerMood(const Game& game, std::int16_t kind) {
-    const int limit = kind == kGraveTrouble ? kGraveLimit : kLimit;
+Mood prayerMood(const Game& game, std::int16_t kind) {
+    const int limit = kind == kGraveTroubleKind ? kGraveLimit : kLimit;
     const int timeout = game.devotee.prayerTimeout;
     if (timeout > limit) {
-        return -1;
+        return Mood::angry;
     }
-    return timeout > limit / 2 ? 0 : 1;
+    return timeout > limit / 2 ? Mood::impatient : Mood::content;
 }
+
+void startPrayerTimeout(Devotee& devotee) { devotee.prayerTimeout = kStartTimeout; }
+
+bool isFullyPatient(const Devotee& devotee) { return devotee.prayerTimeout == 0; }
+
+bool isGenerous(const Devotee& devotee) { return devotee.prayerTimeout < kGenerousBelow; }
 
 void resetPrayerTimeout(Game& game) {
     const std::int16_t scale = game.devotee.hasAmulet ? kScaleWithAmulet : kScale;

@@ -10,9 +10,29 @@ struct Game;
 // The god's patience is Devotee.prayerTimeout: how many turns until a request no longer comes
 // too soon. 0 is fully patient. Every rule over it lives here.
 
-/// The god's patience judged against a limit of 200 for kind 1, else 100: -1 when the
-/// prayer timeout is above the limit, 1 at half the limit or below, 0 between.
-int prayerMood(const Game& game, std::int16_t kind);
+/// The god's mood over a request, which sets its reaction, its offer order and the status face.
+enum class Mood : std::int8_t {
+    angry = -1,     ///< mood -1, ":(": the timeout is above the limit; asked far too soon
+    impatient = 0,  ///< mood 0, ":|": above half the limit; asked a little too soon
+    content = 1,    ///< mood 1, ":)": at half the limit or below
+};
+
+/// The kind a plea for a sign of favour and the status rows are judged by: the limit 100.
+constexpr std::int16_t kOrdinaryKind = 0;
+/// The kind of a prayer in grave trouble: the limit 200.
+constexpr std::int16_t kGraveTroubleKind = 1;
+
+/// The god's patience judged against a limit of 200 for kGraveTroubleKind, else 100.
+Mood prayerMood(const Game& game, std::int16_t kind);
+
+/// A new Devotee's prayer timeout: 300, so the god is angry at the first requests.
+void startPrayerTimeout(Devotee& devotee);
+
+/// Whether the timeout is 0: a fine sacrifice may then earn a sign of favour.
+bool isFullyPatient(const Devotee& devotee);
+
+/// Whether a gift may be the larger one: the timeout is below 50.
+bool isGenerous(const Devotee& devotee);
 
 /// A fresh prayer timeout after a granted prayer or boon: a skewed draw of scale 350, or 450
 /// while the Devotee carries the Amulet.
