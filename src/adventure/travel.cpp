@@ -9,8 +9,7 @@ namespace quorb {
 
 namespace {
 constexpr std::int16_t kAmuletLevel = 50;
-constexpr std::int16_t kAstralLevel = 64;
-constexpr std::int16_t kOfferingLevel = 65;
+constexpr std::int16_t kAstralLevel = kDeepestLevel - 1;
 }  // namespace
 
 void changeLevel(Game& game, std::int16_t level) {
@@ -37,7 +36,7 @@ bool descendLevel(Game& game) {
                   Line::end);
         morePause(game.console, 0);
     }
-    if (devotee.dungeonLevel == kOfferingLevel && devotee.hasAmulet) {
+    if (devotee.dungeonLevel == kDeepestLevel && devotee.hasAmulet) {
         offerAmulet(game);
     }
     return true;

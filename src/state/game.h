@@ -10,8 +10,11 @@ namespace quorb {
 
 class Console;
 
-/// Turns remembered per dungeon level, indexed 0..65; entry 0 is never used.
-using LevelTurns = std::array<std::int16_t, 66>;
+/// The dungeon's deepest level, where the Amulet is offered.
+inline constexpr std::int16_t kDeepestLevel = 65;
+
+/// Turns remembered per dungeon level, indexed 0..kDeepestLevel; entry 0 is never used.
+using LevelTurns = std::array<std::int16_t, kDeepestLevel + 1>;
 
 /// Where a game stands, for whatever watches it play (a policy at the keys, a recorder).
 enum class Stage : std::uint8_t {

@@ -77,8 +77,6 @@ class PacedKeys : public KeySource {
 
     /// The player ended the replay with the quit key.
     bool quit() const { return quit_; }
-    /// An ending signal stopped the replay.
-    bool stopped() const { return stopped_; }
     bool paused() const { return paused_; }
     const Speed& speed() const { return speed_; }
     /// How many keys were handed over.

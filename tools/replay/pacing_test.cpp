@@ -153,7 +153,8 @@ TEST(PacedKeys, AnEndingSignalEndsTheKeys) {
     EXPECT_EQ(playback.paced->nextKey(""), Key("a"));
     playback.controls.signal = true;
     EXPECT_EQ(playback.paced->nextKey(""), std::nullopt);
-    EXPECT_TRUE(playback.paced->stopped());
+    playback.controls.signal = false;
+    EXPECT_EQ(playback.paced->nextKey(""), std::nullopt) << "a stopped replay stays stopped";
     EXPECT_FALSE(playback.paced->quit());
 }
 
