@@ -209,6 +209,204 @@ std::string formatRecording(const Recording& recording) {
     return out;
 }
 
+namespace {
+
+// The lines of a recording, read in order; each step fills its part of the recording or says
+// what is wrong, with the number of the line.
+class RecordingReader {
+  public:
+    RecordingReader(std::vector<std::string_view> lines, Recording& recording)
+        : lines_(std::move(lines)), recording_(recording) {}
+
+    /// The next line's words, or none after the last line.
+    std::vector<std::string_view> next() const {
+        return index_ < lines_.size() ? words(lines_[index_]) : std::vector<std::string_view>{};
+    }
+    /// The problem of the current line.
+    std::string fault(std::string_view what) const { return faultAt(index_, what); }
+    static std::string faultAt(std::size_t index, std::string_view what) {
+        return "line " + std::to_string(index + 1) + ": " + std::string(what);
+    }
+
+    /// The lines before the first key, after the first; the problem with them, if any.
+    std::optional<std::string> readHeader() {
+        for (const auto step : {&RecordingReader::readVersion, &RecordingReader::readArguments,
+                                &RecordingReader::readSeed, &RecordingReader::readHeight,
+                                &RecordingReader::readStart}) {
+            if (std::optional<std::string> problem = (this->*step)()) {
+                return problem;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// The key lines and the outcome after them; the problem with them, if any.
+    std::optional<std::string> readKeys() {
+        for (; index_ < lines_.size(); ++index_) {
+            const std::vector<std::string_view> fields = words(lines_[index_]);
+            if (fields[0] == "outcome") {
+                return readOutcome(fields);
+            }
+            std::optional<RecordedKey> key = keyOf(fields);
+            if (!key) {
+                return fault("not a key line");
+            }
+            if (!recording_.keys.empty() && key->milliseconds < recording_.keys.back().milliseconds) {
+                return fault("its time is before the key before it");
+            }
+            recording_.keys.push_back(std::move(*key));
+        }
+        return std::nullopt;
+    }
+
+  private:
+    static constexpr std::string_view kTruncated = "truncated: it ends before its first key";
+
+    std::optional<std::string> readVersion() {
+        const std::vector<std::string_view> fields = next();
+        if (fields.empty()) {
+            return std::string(kTruncated);
+        }
+        if (fields.size() != 2 || fields[0] != "version") {
+            return fault("the version is missing");
+        }
+        const std::optional<std::string> version = unescaped(fields[1]);
+        if (!version || version->empty()) {
+            return fault("the version is damaged");
+        }
+        recording_.version = *version;
+        ++index_;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readArguments() {
+        for (std::vector<std::string_view> fields = next();
+             !fields.empty() && fields[0] == "argument"; fields = next()) {
+            const std::optional<std::string> argument =
+                fields.size() == 2 ? unescaped(fields[1]) : std::nullopt;
+            if (!argument) {
+                return fault("an argument is damaged");
+            }
+            recording_.arguments.push_back(*argument);
+            ++index_;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readSeed() {
+        const std::vector<std::string_view> fields = next();
+        if (fields.empty()) {
+            return std::string(kTruncated);
+        }
+        const std::optional<std::uint32_t> seed =
+            fields.size() == 3 ? number<std::uint32_t>(fields[1]) : std::nullopt;
+        if (fields[0] != "seed" || !seed || (fields[2] != "given" && fields[2] != "clock")) {
+            return fault("the seed is missing or damaged");
+        }
+        recording_.seed = *seed;
+        recording_.seedGiven = fields[2] == "given";
+        ++index_;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readHeight() {
+        const std::vector<std::string_view> fields = next();
+        if (fields.empty()) {
+            return std::string(kTruncated);
+        }
+        // 0 stands for a height that is not there: no screen has it.
+        const int height = fields.size() == 2 ? number<int>(fields[1]).value_or(0) : 0;
+        if (fields[0] != "height" || height < 1 || height > 1000) {
+            return fault("the screen height is missing or damaged");
+        }
+        recording_.height = height;
+        ++index_;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readStart() {
+        const std::vector<std::string_view> fields = next();
+        if (fields.empty()) {
+            return std::string(kTruncated);
+        }
+        if (fields.size() != 2 || fields[0] != "started" || !isUtcTime(fields[1])) {
+            return fault("the start time is missing or damaged");
+        }
+        recording_.started = std::string(fields[1]);
+        ++index_;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readOutcome(const std::vector<std::string_view>& fields) {
+        const std::optional<Outcome> outcome = parseOutcome(fields);
+        if (!outcome) {
+            return fault("the outcome is damaged");
+        }
+        if (index_ + 1 != lines_.size()) {
+            return faultAt(index_ + 1, "there is more after the outcome");
+        }
+        recording_.outcome = *outcome;
+        return std::nullopt;
+    }
+
+    static std::optional<RecordedKey> keyOf(const std::vector<std::string_view>& fields) {
+        const std::optional<std::uint32_t> time =
+            fields.size() == 4 && fields[0] == "key" ? number<std::uint32_t>(fields[1])
+                                                     : std::nullopt;
+        const std::optional<std::string> key =
+            time && fields[2].size() <= 2 * kLongestKey ? fromHex(fields[2]) : std::nullopt;
+        const std::optional<std::uint32_t> check =
+            key && fields[3].size() == 8 ? hexNumber<std::uint32_t>(fields[3]) : std::nullopt;
+        if (!check || fields[3].find_first_not_of(kHexDigits) != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return RecordedKey{*time, *key, *check};
+    }
+
+    std::vector<std::string_view> lines_;
+    Recording& recording_;
+    std::size_t index_ = 1;  // the first line, the format's, is read before
+};
+
+// The text's lines, a '\r' before each '\n' dropped; nothing when the last is cut short and
+// that is not allowed.
+std::optional<std::vector<std::string_view>> linesOf(std::string_view text, bool unfinished) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            if (!unfinished) {
+                return std::nullopt;
+            }
+            break;  // a line being written when the game died
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// What is wrong with the first line, which names the format; nothing when it is this one.
+std::optional<std::string> formatProblem(std::string_view line) {
+    const std::vector<std::string_view> first = words(line);
+    if (first.size() != 2 || first[0] != kMagic) {
+        return std::string("not a quorb recording");
+    }
+    if (first[1] != std::to_string(kRecordingFormat)) {
+        return "a recording in format " + std::string(first[1]).substr(0, 20) +
+               ", which this quorb cannot read (it reads format " +
+               std::to_string(kRecordingFormat) + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ParsedRecording parseRecording(std::string_view text, bool unfinished) {
     ParsedRecording parsed;
     const auto fail = [&parsed](std::string problem) {
@@ -221,136 +419,23 @@ ParsedRecording parseRecording(std::string_view text, bool unfinished) {
     if (!text.starts_with(kMagic)) {
         return fail("not a quorb recording");
     }
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            if (!unfinished) {
-                return fail("truncated: its last line is cut short");
-            }
-            break;  // a line being written when the game died
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = end + 1;
+    std::optional<std::vector<std::string_view>> lines = linesOf(text, unfinished);
+    if (!lines) {
+        return fail("truncated: its last line is cut short");
     }
-    const auto lineFault = [&fail](std::size_t index, std::string_view what) {
-        return fail("line " + std::to_string(index + 1) + ": " + std::string(what));
-    };
-
-    if (lines.empty()) {
+    if (lines->empty()) {
         return fail("truncated: it ends before its first key");
     }
-    const std::vector<std::string_view> first = words(lines.front());
-    if (first.size() != 2 || first[0] != kMagic) {
-        return fail("not a quorb recording");
+    if (std::optional<std::string> problem = formatProblem(lines->front())) {
+        return fail(*problem);
     }
-    if (first[1] != std::to_string(kRecordingFormat)) {
-        return fail("a recording in format " + std::string(first[1]).substr(0, 20) +
-                    ", which this quorb cannot read (it reads format " +
-                    std::to_string(kRecordingFormat) + ")");
-    }
-
     Recording recording;
-    std::size_t index = 1;
-    const auto next = [&lines, &index]() -> std::vector<std::string_view> {
-        if (index >= lines.size()) {
-            return {};
-        }
-        return words(lines[index]);
-    };
-    const auto truncated = [&fail]() { return fail("truncated: it ends before its first key"); };
-
-    std::vector<std::string_view> fields = next();
-    if (fields.empty()) {
-        return truncated();
+    RecordingReader reader(std::move(*lines), recording);
+    if (std::optional<std::string> problem = reader.readHeader()) {
+        return fail(*problem);
     }
-    if (fields.size() != 2 || fields[0] != "version") {
-        return lineFault(index, "the version is missing");
-    }
-    const std::optional<std::string> version = unescaped(fields[1]);
-    if (!version || version->empty()) {
-        return lineFault(index, "the version is damaged");
-    }
-    recording.version = *version;
-    ++index;
-
-    for (fields = next(); !fields.empty() && fields[0] == "argument"; fields = next()) {
-        if (fields.size() != 2) {
-            return lineFault(index, "an argument is damaged");
-        }
-        const std::optional<std::string> argument = unescaped(fields[1]);
-        if (!argument) {
-            return lineFault(index, "an argument is damaged");
-        }
-        recording.arguments.push_back(*argument);
-        ++index;
-    }
-
-    if (fields.empty()) {
-        return truncated();
-    }
-    const std::optional<std::uint32_t> seed =
-        fields.size() == 3 ? number<std::uint32_t>(fields[1]) : std::nullopt;
-    if (fields[0] != "seed" || !seed || (fields[2] != "given" && fields[2] != "clock")) {
-        return lineFault(index, "the seed is missing or damaged");
-    }
-    recording.seed = *seed;
-    recording.seedGiven = fields[2] == "given";
-    ++index;
-
-    fields = next();
-    if (fields.empty()) {
-        return truncated();
-    }
-    const std::optional<int> height = fields.size() == 2 ? number<int>(fields[1]) : std::nullopt;
-    if (fields[0] != "height" || !height || *height < 1 || *height > 1000) {
-        return lineFault(index, "the screen height is missing or damaged");
-    }
-    recording.height = *height;
-    ++index;
-
-    fields = next();
-    if (fields.empty()) {
-        return truncated();
-    }
-    if (fields.size() != 2 || fields[0] != "started" || !isUtcTime(fields[1])) {
-        return lineFault(index, "the start time is missing or damaged");
-    }
-    recording.started = std::string(fields[1]);
-    ++index;
-
-    for (; index < lines.size(); ++index) {
-        fields = words(lines[index]);
-        if (fields[0] == "outcome") {
-            const std::optional<Outcome> outcome = parseOutcome(fields);
-            if (!outcome) {
-                return lineFault(index, "the outcome is damaged");
-            }
-            if (index + 1 != lines.size()) {
-                return lineFault(index + 1, "there is more after the outcome");
-            }
-            recording.outcome = *outcome;
-            break;
-        }
-        const std::optional<std::uint32_t> time = fields.size() == 4 && fields[0] == "key"
-                                                      ? number<std::uint32_t>(fields[1])
-                                                      : std::nullopt;
-        const std::optional<std::string> key =
-            time && fields[2].size() <= 2 * kLongestKey ? fromHex(fields[2]) : std::nullopt;
-        const std::optional<std::uint32_t> check =
-            key && fields[3].size() == 8 ? hexNumber<std::uint32_t>(fields[3]) : std::nullopt;
-        if (!check || fields[3].find_first_not_of(kHexDigits) != std::string_view::npos) {
-            return lineFault(index, "not a key line");
-        }
-        if (!recording.keys.empty() && *time < recording.keys.back().milliseconds) {
-            return lineFault(index, "its time is before the key before it");
-        }
-        recording.keys.push_back(RecordedKey{*time, *key, *check});
+    if (std::optional<std::string> problem = reader.readKeys()) {
+        return fail(*problem);
     }
     if (!recording.outcome && !unfinished) {
         return fail("truncated: it has no outcome line");
