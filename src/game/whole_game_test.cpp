@@ -9,32 +9,12 @@
 #include "selection/deity.h"
 #include "state/game.h"
 #include "state/random.h"
+#include "support/answering_keys.h"
 #include "support/checking_draws.h"
 #include "support/screen_dump.h"
 
 namespace quorb {
 namespace {
-
-// A player who always answers: help when it is offered, yes to a question, any key to a
-// pause, and never the quit key.
-class AlwaysAnswers : public KeySource {
-  public:
-    std::optional<Key> nextKey(std::string_view validKeys) override {
-        ++keys;
-        for (const char preferred : {'h', 'y'}) {
-            if (validKeys.find(preferred) != std::string_view::npos) {
-                return Key(1, preferred);
-            }
-        }
-        for (const char key : validKeys) {
-            if (key != 'q') {
-                return Key(1, key);
-            }
-        }
-        return Key(" ");
-    }
-    int keys = 0;
-};
 
 struct GameRun {
     explicit GameRun(std::uint32_t seed) : console(keys), game(console), draws(seed, game) {
@@ -45,7 +25,7 @@ struct GameRun {
         createDevotee(game, game.deity.role, game.deity.alignment, debug);
         game.stage = Stage::quest;  // the draws are checked from here on
     }
-    AlwaysAnswers keys;
+    testing::AnsweringKeys keys;
     Console console;
     Game game;
     testing::CheckingDraws draws;
@@ -196,7 +176,7 @@ TEST(WholeGame, DiscardedOutputLeavesTheDrawsAndTheRecordsAlone) {
         const Devotee& a = shown.game.devotee;
         const Devotee& b = discarded.game.devotee;
         EXPECT_EQ(discarded.game.random, shown.game.random) << "the same draws, seed " << seed;
-        EXPECT_EQ(discarded.keys.keys, shown.keys.keys) << seed;
+        EXPECT_EQ(discarded.keys.given(), shown.keys.given()) << seed;
         EXPECT_EQ(b.turn, a.turn) << seed;
         EXPECT_EQ(b.score, a.score) << seed;
         EXPECT_EQ(b.hitPoints, a.hitPoints) << seed;

@@ -12,38 +12,9 @@
 #include "record/recording_keys.h"
 #include "selection/command_line.h"
 #include "storage/recording.h"
+#include "support/answering_keys.h"
 
 namespace quorb::testing {
-
-/// A player who answers every question: help where it is offered, yes, the first key a
-/// prompt offers otherwise, and never the quit key; after `keysBeforeQuit` keys, when that
-/// is set, it quits at the first prompt that lets it.
-class AnsweringKeys : public KeySource {
-  public:
-    explicit AnsweringKeys(std::optional<std::size_t> keysBeforeQuit = std::nullopt)
-        : quitAfter_(keysBeforeQuit) {}
-    std::optional<Key> nextKey(std::string_view validKeys) override {
-        if (quitAfter_ && given_++ >= *quitAfter_ &&
-            validKeys.find('q') != std::string_view::npos) {
-            return Key("q");
-        }
-        for (const char preferred : {'h', 'y'}) {
-            if (validKeys.find(preferred) != std::string_view::npos) {
-                return Key(1, preferred);
-            }
-        }
-        for (const char key : validKeys) {
-            if (key != 'q') {
-                return Key(1, key);
-            }
-        }
-        return Key(" ");
-    }
-
-  private:
-    std::optional<std::size_t> quitAfter_;
-    std::size_t given_ = 0;
-};
 
 /// Plays one game on `keys` and records it as the quorb program would, one key every 250 ms.
 inline Recording recordGame(KeySource& keys, std::uint32_t seed, std::vector<std::string> arguments,
