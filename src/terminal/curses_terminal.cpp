@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "storage/file_error.h"
 #include "terminal/deadline.h"
 #include "terminal/fd_output.h"
 #include "terminal/key_decoder.h"
@@ -280,7 +281,7 @@ void CursesTerminal::openOutput() {
             ::close(cursesFd);
         }
         closeOutput();
-        throw std::runtime_error(std::string("cannot open the terminal: ") + std::strerror(error));
+        throw fileError("open", "the terminal", error);
     }
     // Without a memory file the screens are drawn as ncurses writes them.
     capture_ = memfd_create("quorb-screen", MFD_CLOEXEC);

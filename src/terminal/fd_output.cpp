@@ -9,9 +9,7 @@
 namespace quorb {
 
 OutputFailed::OutputFailed(int error)
-    : std::runtime_error(std::string("cannot write standard output: ") +
-                         std::strerror(error != 0 ? error : EIO)),
-      error_(error != 0 ? error : EIO) {}
+    : FileError(fileError("write", "standard output", error != 0 ? error : EIO)) {}
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -5,17 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "storage/file_error.h"
+
 namespace quorb {
 
-/// Thrown when standard output cannot be written; what() says why, in one line.
-class OutputFailed : public std::runtime_error {
+/// Thrown when standard output cannot be written; what() says why, in one line, as every
+/// failed file operation is said.
+class OutputFailed : public FileError {
   public:
     /// error is the errno of the failed write; 0 (unknown) is taken as EIO.
     explicit OutputFailed(int error);
-    int error() const { return error_; }
-
-  private:
-    int error_;
 };
 
 /// Writes all of bytes to fd, going on after a partial write or an interrupted one and

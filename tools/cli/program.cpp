@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "storage/file_error.h"
 #include "text/printable.h"
 
 namespace quorb {
@@ -16,8 +16,7 @@ int Program::fail(std::string_view message) const {
 }
 
 int Program::failWrite(std::string_view what, int error) const {
-    return fail("cannot write " + std::string(what) + ": " +
-                std::strerror(error != 0 ? error : EIO));
+    return fail(fileError("write", std::string(what), error != 0 ? error : EIO).what());
 }
 
 int Program::refuse(std::string_view message, std::string_view hint) const {
