@@ -17,7 +17,7 @@ struct StoryTest : ::testing::Test {
     Console console{keys};
     Game game{console};
 
-    void SetUp() override { keys.watch(console); }
+    void SetUp() override { keys.watchScreen(console); }
     void makeDevotee(std::string_view race, std::string_view title, bool male) {
         Devotee& devotee = game.devotee;
         devotee.raceName = race;
@@ -152,7 +152,7 @@ TEST_F(StoryTest, TheOfferingPausesThenTheVictoryBeginsBelowTheStatusRowsAndPaus
 TEST(Story, OnATallScreenTheVictoryHasNoPauseOfItsOwn) {
     testing::SnapshotKeys keys;
     Console console(keys, 40);
-    keys.watch(console);
+    keys.watchScreen(console);
     Game game(console);
     game.deity.pantheon = 11;
     game.deity.alignment = 1;
@@ -180,7 +180,7 @@ TEST(Story, TheVictoryPausesOfItsOwnOnlyWhereItWouldNotFitBelowTheStatusRows) {
     for (const Case& c : cases) {
         testing::SnapshotKeys keys;
         Console console(keys, c.height);
-        keys.watch(console);
+        keys.watchScreen(console);
         Game game(console);
         game.deity.pantheon = c.pantheon;
         game.deity.alignment = c.alignment;

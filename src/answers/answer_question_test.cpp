@@ -74,7 +74,7 @@ TEST_F(AskAnswerTest, ALongQuestionIsWrappedAtSeventyColumns) {
 TEST(AskAnswer, TheStatusRowsAreRedrawnBeforeTheKeyIsRead) {
     testing::SnapshotKeys keys({"i"});
     Console console(keys, 8);
-    keys.watch(console);
+    keys.watchScreen(console);
     Game game(console);
     testing::setUpRecords(game);
     game.deity.ignored = 4;

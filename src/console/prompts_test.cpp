@@ -107,7 +107,7 @@ TEST_F(PromptsTest, MorePauseWipesItsMarkerAndPutsTheCursorBack) {
 TEST_F(PromptsTest, MorePauseShowsTheMarkerWhileWaiting) {
     testing::SnapshotKeys peek({"x"});
     Console watched(peek, 6);
-    peek.watch(watched);
+    peek.watchScreen(watched);
     printText(watched, "A line", Line::end);
     morePause(watched, 3);
     ASSERT_EQ(peek.shots.size(), 1U);

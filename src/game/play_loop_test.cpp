@@ -260,7 +260,7 @@ TEST(PlayGame, EveryLineOfTheVictoryIsOnScreenAtSomeKeyWait) {
     for (const Case& c : cases) {
         testing::SnapshotKeys keys;
         Console console(keys, 25);
-        keys.watch(console);
+        keys.watchScreen(console);
         Game game(console);
         testing::setUpBarbarians(game);
         game.deity.pantheon = c.pantheon;

@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> completed(FileSystem& files,
     }
     Recording& recording = *parsed.recording;
     recording.outcome = checkRecording(recording).outcome;
-    const std::filesystem::path whole = folder / ("." + leftover.filename().string() + ".whole");
+    const std::filesystem::path whole = folder / hiddenName(leftover.filename().string(), ".whole");
     writeFileAtomically(files, whole, formatRecording(recording));
     return placeRecording(files, whole, folder,
                           recordingName(recording, recording.outcome->ending));

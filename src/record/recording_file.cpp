@@ -20,6 +20,14 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+// ".PID.part": the end of a temporary file's name, which says which process writes it.
+std::string writerSuffix(FileSystem& files) {
+    std::string suffix(".");
+    suffix += std::to_string(files.processId());
+    suffix += kPartExtension;
+    return suffix;
+}
+
 // The temporary file: hidden, named for the process that writes it, locked while it lives.
 std::unique_ptr<OpenFile> openLocked(FileSystem& files, const std::filesystem::path& temporary,
                                      const std::filesystem::path& shownAs) {
@@ -83,8 +91,8 @@ RecordingFile RecordingFile::inFolder(FileSystem& files, const std::filesystem::
                                       const Recording& header) {
     makeFolders(files, folder);
     const std::filesystem::path temporary =
-        folder / ("." + compactUtc(header.started) + "-" + std::to_string(header.seed) + "." +
-                  std::to_string(files.processId()) + std::string(kPartExtension));
+        folder / hiddenName(compactUtc(header.started) + "-" + std::to_string(header.seed),
+                            writerSuffix(files));
     return RecordingFile(files, temporary, folder, true, openLocked(files, temporary, folder),
                          header);
 }
@@ -92,8 +100,7 @@ RecordingFile RecordingFile::inFolder(FileSystem& files, const std::filesystem::
 RecordingFile RecordingFile::atPath(FileSystem& files, const std::filesystem::path& file,
                                     const Recording& header) {
     const std::filesystem::path temporary =
-        folderOf(file) / ("." + file.filename().string() + "." + std::to_string(files.processId()) +
-                          std::string(kPartExtension));
+        folderOf(file) / hiddenName(file.filename().string(), writerSuffix(files));
     return RecordingFile(files, temporary, file, false, openLocked(files, temporary, file), header);
 }
 

@@ -90,7 +90,7 @@ TEST(ChooseDeity, TheRoleMenuReadsToTheCharacter) {
     testing::SnapshotKeys snapshot({"n", "r", "q"});
     Console console(snapshot);
     Game game(console);
-    snapshot.watch(console);
+    snapshot.watchScreen(console);
     EXPECT_THROW(chooseDeity(game), QuitProgram);
     ASSERT_EQ(snapshot.shots.size(), 3U);
     const std::string roles =

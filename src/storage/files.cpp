@@ -20,7 +20,7 @@ AtomicFile::AtomicFile(FileSystem& files, std::filesystem::path target)
         // Through a link, the file it names is the one replaced, and the link stays.
         renamed_ = exists ? files_.resolved(target_).value_or(target_) : target_;
         std::filesystem::path name =
-            renamed_.parent_path() / ("." + renamed_.filename().string() + ".XXXXXX");
+            renamed_.parent_path() / hiddenName(renamed_.filename().string(), ".XXXXXX");
         file_ = files_.createUnique(name);
         temporary_ = name.string();
         // The temporary file is private; a replaced file keeps its mode, a new one is readable.
@@ -66,6 +66,14 @@ void AtomicFile::abandon() {
         files_.remove(temporary_);
         temporary_.clear();
     }
+}
+
+std::string hiddenName(std::string_view name, std::string_view suffix) {
+    // Appended, not added: GCC 12 misreads "." + a temporary string as an overlapping copy.
+    std::string hidden(".");
+    hidden += name;
+    hidden += suffix;
+    return hidden;
 }
 
 void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,

@@ -41,6 +41,10 @@ class AtomicFile {
     std::unique_ptr<OpenFile> file_;
 };
 
+/// The hidden name of a file that stands beside one of that name until it is whole: "." NAME
+/// SUFFIX, as ".scores.XXXXXX".
+std::string hiddenName(std::string_view name, std::string_view suffix);
+
 /// Writes text to path whole or not at all (see AtomicFile); throws FileError.
 void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,
                          std::string_view text);

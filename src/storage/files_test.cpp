@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                                files->addFolder(std::filesystem::temp_directory_path());
                                return files;
                            }}),
-    [](const ::testing::TestParamInfo<Disk>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Disk>& disk) { return disk.param.name; });
 
 TEST_P(OnEveryDisk, AnAtomicWriteReplacesWholeOrLeavesTheOldFile) {
     // The memory disk has no temporary folder of the test's: make it.

@@ -27,11 +27,14 @@ std::string shown(const std::vector<Key>& keys) {
     for (const Key& key : keys) {
         if (key.size() == 1 && key[0] > ' ' && key[0] < '\x7f') {
             text += key;
-        } else if (key.size() == 1) {
-            text += "<" + std::to_string(static_cast<unsigned char>(key[0])) + ">";
         } else {
-            text += "<" + std::to_string(static_cast<unsigned char>(key[0])) + "," +
-                    std::to_string(static_cast<unsigned char>(key[1])) + ">";
+            text += '<';
+            text += std::to_string(static_cast<unsigned char>(key[0]));
+            if (key.size() > 1) {
+                text += ',';
+                text += std::to_string(static_cast<unsigned char>(key[1]));
+            }
+            text += '>';
         }
     }
     return text;

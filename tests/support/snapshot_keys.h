@@ -21,7 +21,7 @@ class SnapshotKeys : public KeySource {
         : script_(script), then_(std::move(then)) {}
 
     /// The console whose screen the waits keep; set before the first wait.
-    void watch(const Console& console) { console_ = &console; }
+    void watchScreen(const Console& console) { console_ = &console; }
 
     std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
         shots.push_back(console_->screen().text());

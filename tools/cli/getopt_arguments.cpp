@@ -50,7 +50,9 @@ std::string GetoptArguments::refused() const {
     const std::string& word = typed();
     // Past words that are no options, getopt_long reads on: the letter alone says it then.
     if (!word.starts_with('-') || word.find(static_cast<char>(optopt)) == std::string::npos) {
-        return "unknown option -" + std::string(1, static_cast<char>(optopt));
+        std::string line = "unknown option -";
+        line += static_cast<char>(optopt);
+        return line;
     }
     return "unknown option " + word;
 }
@@ -59,7 +61,9 @@ std::string GetoptArguments::missing() const {
     if (typedLong()) {
         return longName(longOptions_, optopt) + " needs a value";
     }
-    return "-" + std::string(1, static_cast<char>(optopt)) + " needs a value";
+    std::string line = "-";
+    line += static_cast<char>(optopt);
+    return line + " needs a value";
 }
 
 std::vector<std::string> GetoptArguments::rest() const {
