@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "intervals.h"
+#include "sim/stats/intervals.h"
 #include "statistics.h"
 
 namespace quorb {

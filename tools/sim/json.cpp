@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "data/races.h"
-#include "intervals.h"
 #include "json_pairs.h"
 #include "json_text.h"
 #include "report.h"
+#include "sim/stats/intervals.h"
 
 namespace quorb {
 

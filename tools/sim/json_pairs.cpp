@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "comparisons.h"
 #include "json_text.h"
 #include "report_pairs.h"
+#include "sim/stats/comparisons.h"
+#include "sim/stats/proportion_interval.h"
 
 namespace quorb {
 

@@ -7,8 +7,8 @@
 #include "data/alignments.h"
 #include "data/races.h"
 #include "data/roles.h"
-#include "intervals.h"
 #include "report_pairs.h"
+#include "sim/stats/intervals.h"
 #include "text_format.h"
 
 namespace quorb {

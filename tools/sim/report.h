@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "comparisons.h"
 #include "options.h"
+#include "sim/stats/comparisons.h"
 #include "statistics.h"
 
 namespace quorb {

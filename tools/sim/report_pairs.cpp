@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "comparisons.h"
+#include "sim/stats/comparisons.h"
 #include "text_format.h"
 
 namespace quorb {

@@ -10,101 +10,12 @@
 #include <vector>
 
 #include "game/reckoning.h"
+#include "sim/stats/ending_counts.h"
+#include "sim/stats/ending_pairs.h"
+#include "sim/stats/moments.h"
+#include "sim/stats/value_histogram.h"
 
 namespace quorb {
-
-/// Sums that a trillion games of 32-bit values cannot overflow (their squares need 94 bits).
-__extension__ using WideInt = __int128;
-
-/// The count, sum and sum of squares of whole numbers, kept exactly, so that merging in any
-/// order gives the same figures.
-class Moments {
-  public:
-    void add(std::int64_t value) {
-        ++count_;
-        sum_ += value;
-        squares_ += static_cast<WideInt>(value) * value;
-    }
-    void merge(const Moments& other);
-    /// Whether merge(other) keeps the count and both sums within their types.
-    bool fitsWith(const Moments& other) const;
-
-    std::uint64_t count() const { return count_; }
-    WideInt sum() const { return sum_; }
-    WideInt squares() const { return squares_; }
-    /// 0 when empty.
-    double mean() const;
-    /// Half the width of the 95% interval of the mean, from the normal approximation with the
-    /// sample variance: the mean lies within mean() +- this. Not a number below 2 values.
-    double halfWidth95() const;
-
-    /// Moments read back from saved tallies.
-    static Moments restored(std::uint64_t count, WideInt sum, WideInt squares);
-
-  private:
-    std::uint64_t count_ = 0;
-    WideInt sum_ = 0;
-    WideInt squares_ = 0;
-};
-
-/// The 95% Wilson score interval of the proportion part / whole, as fractions; {0, 0} when
-/// whole is 0. Unlike the normal approximation it stays inside [0, 1] for rare endings.
-struct Interval {
-    double low = 0;
-    double high = 0;
-};
-Interval proportionInterval95(std::uint64_t part, std::uint64_t whole);
-
-/// Counts of 32-bit values in a fixed amount of memory: exact below 2^exactBits (at least
-/// 2^10), and in 512 steps per power of two above (a relative error below 0.2 %). Negative
-/// values count in the lowest bucket, but their sum is exact.
-class ValueHistogram {
-  public:
-    explicit ValueHistogram(int exactBits = 16);
-    void add(std::int32_t value) {
-        ++buckets_[bucketOf(value)];
-        maximum_ = moments_.count() == 0 ? value : std::max(maximum_, value);
-        moments_.add(value);
-    }
-    /// Both must have the same exactBits.
-    void merge(const ValueHistogram& other);
-    /// Whether merge(other) keeps every count and sum within its type.
-    bool fitsWith(const ValueHistogram& other) const;
-
-    std::uint64_t count() const { return moments_.count(); }
-    const Moments& moments() const { return moments_; }
-    std::int32_t maximum() const { return maximum_; }
-    int exactBits() const { return exactBits_; }
-    /// The value of nearest rank ceil(fraction * count): the smallest value with at least
-    /// that share of all values at or below it (for large values, the lowest value of its
-    /// step). 0 when empty.
-    std::int32_t percentile(double fraction) const;
-    /// How many values lie in [lo, hi]; exact for hi in the exact range.
-    std::uint64_t countBetween(std::int32_t lo, std::int32_t hi) const;
-
-    /// One bucket that holds values: they lie in [lowest, highest].
-    struct Bucket {
-        std::int32_t lowest = 0;
-        std::int32_t highest = 0;
-        std::uint64_t count = 0;
-    };
-    /// The buckets that hold values, lowest first.
-    std::vector<Bucket> filledBuckets() const;
-    /// Adds count values to the bucket whose lowest value is lowest; false when no bucket
-    /// starts there. The moments and maximum are set with restoreTotals.
-    bool restoreBucket(std::int32_t lowest, std::uint64_t count);
-    /// Sets the moments and maximum of restored buckets; false when they disagree with them.
-    bool restoreTotals(const Moments& moments, std::int32_t maximum);
-
-  private:
-    std::size_t bucketOf(std::int32_t value) const;
-    std::int32_t lowestOf(std::size_t bucket) const;
-
-    int exactBits_;
-    std::vector<std::uint64_t> buckets_;
-    Moments moments_;
-    std::int32_t maximum_ = 0;
-};
 
 /// How one game ended and what it left in the records.
 struct GameResult {
@@ -165,24 +76,6 @@ class BestGames {
 
     std::vector<TitheSeed> games_;
     bool known_ = true;
-};
-
-/// How many games ended each way.
-class EndingCounts {
-  public:
-    void add(Ending ending) { ++games_[index(ending)]; }
-    void merge(const EndingCounts& other);
-    /// Whether merge(other) keeps every count within its type.
-    bool fitsWith(const EndingCounts& other) const;
-    std::uint64_t operator[](Ending ending) const { return games_[index(ending)]; }
-    /// The games of every ending.
-    std::uint64_t count() const;
-    /// Sets the games of an ending, read back from saved tallies.
-    void restore(Ending ending, std::uint64_t games) { games_[index(ending)] = games; }
-
-  private:
-    static std::size_t index(Ending ending) { return static_cast<std::size_t>(ending); }
-    std::array<std::uint64_t, kEndings.size()> games_{};
 };
 
 /// What a figure of a game is, which says how each output shows it.
@@ -355,18 +248,6 @@ inline constexpr std::tuple kPolicyFields{
     Field{figures::titheDifference, &PolicyTally::titheDifference},
 };
 // clang-format on
-
-/// How often one ending happens under two policies on the same seeds: the paired table of a
-/// McNemar test.
-struct EndingPairs {
-    std::uint64_t both = 0;        ///< seeds where both policies end that way
-    std::uint64_t firstOnly = 0;   ///< seeds where only the first does
-    std::uint64_t secondOnly = 0;  ///< seeds where only the second does
-    std::uint64_t neither = 0;
-
-    void merge(const EndingPairs& other);
-    std::uint64_t count() const { return both + firstOnly + secondOnly + neither; }
-};
 
 /// Two policies played on the same seeds, the second measured against the first. Every
 /// figure is a count or an exact sum, so merging in any order gives the same figures.

@@ -1,4 +1,4 @@
-#include "comparisons.h"
+#include "sim/stats/comparisons.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "statistics.h"
 
 namespace quorb {
 namespace {

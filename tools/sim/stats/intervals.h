@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "statistics.h"
+#include "sim/stats/proportion_interval.h"
+#include "sim/stats/value_histogram.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "intervals.h"
+#include "sim/stats/intervals.h"
 
 #include <cmath>
 #include <numbers>

@@ -5,8 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "game/reckoning.h"
-#include "statistics.h"
+#include "sim/stats/moments.h"
 
 namespace quorb {
 
