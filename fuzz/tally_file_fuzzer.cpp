@@ -10,8 +10,9 @@
 
 #include "json.h"
 #include "report.h"
-#include "tally_file.h"
-#include "tally_format.h"
+#include "sim/tally/tally_file.h"
+#include "sim/tally/tally_format.h"
+#include "sim/tally/version_number.h"
 
 namespace {
 using namespace quorb;

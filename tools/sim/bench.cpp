@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "runner.h"
+#include "sim/tally/text_format.h"
 #include "state/random.h"
-#include "text_format.h"
 
 namespace quorb {
 

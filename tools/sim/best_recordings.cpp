@@ -12,7 +12,8 @@
 #include "record/files.h"
 #include "record/keeper.h"
 #include "record/version.h"
-#include "tally_format.h"
+#include "sim/tally/tally_format.h"
+#include "sim/tally/version_number.h"
 
 namespace quorb {
 

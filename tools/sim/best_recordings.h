@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
 #include "record/recording.h"
-#include "statistics.h"
-#include "tally_file.h"
+#include "sim/tally/best_games.h"
+#include "sim/tally/policies.h"
+#include "sim/tally/run_description.h"
+#include "sim/tally/run_tallies.h"
+#include "sim/tally/tally_file.h"
 
 namespace quorb {
 

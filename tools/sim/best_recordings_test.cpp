@@ -8,6 +8,7 @@
 #include "record/files.h"
 #include "record/replay.h"
 #include "runner.h"
+#include "sim/tally/version_number.h"
 #include "support/temporary_folder.h"
 
 namespace quorb {

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "sim/stats/intervals.h"
-#include "statistics.h"
+#include "sim/stats/moments.h"
+#include "sim/stats/value_histogram.h"
 
 namespace quorb {
 namespace {

@@ -7,6 +7,7 @@
 #include "console/quit.h"
 #include "game/reckoning.h"
 #include "game/startup.h"
+#include "policy.h"
 #include "record/recording_keys.h"
 #include "state/game.h"
 

@@ -4,21 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "policy.h"
 #include "record/recording.h"
 #include "selection/command_line.h"
+#include "sim/tally/game_result.h"
+#include "sim/tally/game_settings.h"
 #include "state/random.h"
-#include "statistics.h"
 
 namespace quorb {
-
-/// What every game of a run shares.
-struct GameSettings {
-    char role = '\0';       ///< a role letter for "-p", or '\0' to pick per game
-    char alignment = '\0';  ///< an alignment letter for "-a", or '\0' to pick per game
-    bool debug = false;     ///< "-D"
-    AnswerPolicy policy = AnswerPolicy::patient;
-};
 
 /// The words of the game's command line that ask for these settings, as "-p k -D".
 CommandWords commandWords(const GameSettings& settings);

@@ -9,6 +9,7 @@
 #include "json_text.h"
 #include "report.h"
 #include "sim/stats/intervals.h"
+#include "sim/tally/version_number.h"
 
 namespace quorb {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "options.h"
-#include "statistics.h"
+#include "sim/tally/run_description.h"
+#include "sim/tally/run_tallies.h"
 
 namespace quorb {
 

@@ -24,8 +24,9 @@
 #include "record/files.h"
 #include "report.h"
 #include "runner.h"
+#include "sim/tally/seed_ranges.h"
+#include "sim/tally/tally_file.h"
 #include "stop_signals.h"
-#include "tally_file.h"
 
 namespace {
 using namespace quorb;

@@ -3,16 +3,15 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 
 #include "data/alignments.h"
 #include "data/roles.h"
 #include "getopt_arguments.h"
-
-#ifndef QUORB_VERSION
-#define QUORB_VERSION "unknown"
-#endif
+#include "sim/tally/best_games.h"
+#include "sim/tally/version_number.h"
 
 namespace quorb {
 
@@ -208,82 +207,6 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
 }
 }  // namespace
 
-const ByTables& byTables(bool profession, bool alignment) {
-    for (const ByTables& tables : kByTables) {
-        if (tables.profession == profession && tables.alignment == alignment) {
-            return tables;
-        }
-    }
-    return kByTables.front();
-}
-
-const ByTables* byTablesNamed(std::string_view name) {
-    for (const ByTables& tables : kByTables) {
-        if (tables.name == name) {
-            return &tables;
-        }
-    }
-    return nullptr;
-}
-
-std::optional<ByList> byListNamed(std::string_view text) {
-    ByList list;
-    if (text == kByTables.front().name) {
-        return list;
-    }
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        const std::string_view word = text.substr(0, comma);
-        bool* table = word == "profession"  ? &list.profession
-                      : word == "alignment" ? &list.alignment
-                      : word == "devotee"   ? &list.devotee
-                                            : nullptr;
-        if (table == nullptr || *table) {
-            return std::nullopt;
-        }
-        *table = true;
-        if (comma == std::string_view::npos) {
-            return list;
-        }
-        text.remove_prefix(comma + 1);
-    }
-}
-
-std::variant<std::vector<AnswerPolicy>, std::string> policiesNamed(std::string_view text) {
-    std::vector<AnswerPolicy> policies;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        const auto policy = policyNamed(text.substr(0, comma));
-        if (!policy) {
-            return "--answer must be " + policyChoices() + ", a list of them, or all";
-        }
-        for (const AnswerPolicy earlier : policies) {
-            if (earlier == *policy) {
-                return "--answer names " + std::string(policyName(*policy)) + " twice";
-            }
-        }
-        policies.push_back(*policy);
-        if (comma == std::string_view::npos) {
-            return policies;
-        }
-        text.remove_prefix(comma + 1);
-    }
-}
-
-bool RunDescription::sameOptions(const RunDescription& other) const {
-    return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
-           settings.debug == other.settings.debug && policies == other.policies &&
-           byProfession == other.byProfession && byAlignment == other.byAlignment &&
-           byDevotee == other.byDevotee && pairs == other.pairs;
-}
-
-std::string RunDescription::byName() const {
-    if (!byDevotee) {
-        return std::string(by().name);
-    }
-    return byAny() ? std::string(by().name) + ",devotee" : std::string("devotee");
-}
-
 RunDescription SimOptions::description() const {
     RunDescription run;
     run.settings = settings;
@@ -436,8 +359,6 @@ std::string simUsage() {
            "  --help            show this text\n"
            "  --version         show the version\n";
 }
-
-std::string_view versionNumber() { return QUORB_VERSION; }
 
 std::string simVersion() { return "quorb-sim " + std::string(versionNumber()) + "\n"; }
 

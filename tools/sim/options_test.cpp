@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "sim/tally/version_number.h"
+
 namespace quorb {
 namespace {
 

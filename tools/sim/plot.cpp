@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/tally/run_tallies.h"
+
 namespace quorb {
 
 namespace {

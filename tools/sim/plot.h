@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "statistics.h"
+#include "sim/stats/value_histogram.h"
 
 namespace quorb {
 

@@ -16,43 +16,6 @@ bool offers(std::string_view validKeys, char key) {
 }
 }  // namespace
 
-std::optional<AnswerPolicy> policyNamed(std::string_view text) {
-    for (const auto& [policy, name] : kPolicies) {
-        if (name == text) {
-            return policy;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string_view policyName(AnswerPolicy policy) {
-    for (const auto& [candidate, name] : kPolicies) {
-        if (candidate == policy) {
-            return name;
-        }
-    }
-    return "";
-}
-
-std::string policyNames(const std::vector<AnswerPolicy>& policies, std::string_view separator) {
-    std::string names;
-    for (const AnswerPolicy policy : policies) {
-        names.append(names.empty() ? "" : separator).append(policyName(policy));
-    }
-    return names;
-}
-
-std::string policyChoices() {
-    std::string names;
-    for (std::size_t i = 0; i < kPolicies.size(); ++i) {
-        names.append(i == 0                      ? ""
-                     : i + 1 == kPolicies.size() ? " or "
-                                                 : ", ")
-            .append(kPolicies[i].name);
-    }
-    return names;
-}
-
 PolicyKeys::PolicyKeys(AnswerPolicy policy, std::uint32_t seed) : policy_(policy) {
     seedGenerator(random_, seed ^ kPolicyStream);
 }

@@ -9,7 +9,7 @@
 #include "data/roles.h"
 #include "report_pairs.h"
 #include "sim/stats/intervals.h"
-#include "text_format.h"
+#include "sim/tally/text_format.h"
 
 namespace quorb {
 
@@ -365,24 +365,6 @@ std::string byTable(std::string_view heading, const std::vector<ByRow>& rows, An
     return text + intervalNote() + heterogeneityLine(rows);
 }
 }  // namespace
-
-std::string seedRangesText(const std::vector<SeedRange>& seeds) {
-    std::string text;
-    for (const SeedRange& range : seeds) {
-        text += text.empty() ? "" : ", ";
-        const std::uint64_t last = std::uint64_t{range.first} + range.games - 1;
-        if (range.games >= kSeedCount) {
-            text += format("all %llu seeds", static_cast<unsigned long long>(kSeedCount));
-        } else if (last >= kSeedCount) {
-            // Past 2^32 - 1 the seeds go on from 0.
-            text += format("%u-4294967295 and 0-%llu", range.first,
-                           static_cast<unsigned long long>(last - kSeedCount));
-        } else {
-            text += format("%u-%llu", range.first, static_cast<unsigned long long>(last));
-        }
-    }
-    return text;
-}
 
 std::string cellLabel(int role, int alignment) {
     std::string label;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "options.h"
 #include "sim/stats/comparisons.h"
-#include "statistics.h"
+#include "sim/tally/run_description.h"
+#include "sim/tally/run_tallies.h"
 
 namespace quorb {
 
@@ -14,10 +14,6 @@ std::string formatReport(const RunDescription& run, const RunTallies& tallies);
 
 /// The timing line, the one part of the output that depends on the machine.
 std::string formatTiming(const RunTallies& tallies, double seconds);
-
-/// The seeds as "1-1000, 5001-6000"; a range past 2^32 - 1 as "4294967000-4294967295 and
-/// 0-703", and one of 2^32 as "all 4294967296 seeds".
-std::string seedRangesText(const std::vector<SeedRange>& seeds);
 
 /// The row label of a profession and alignment pair, 0 for either one left out of the table:
 /// "Knight", "Lawful", "Knight Lawful".

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "sim/stats/comparisons.h"
-#include "text_format.h"
+#include "sim/tally/text_format.h"
 
 namespace quorb {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "statistics.h"
+#include "sim/tally/run_description.h"
+#include "sim/tally/run_tallies.h"
 
 namespace quorb {
 

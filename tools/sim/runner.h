@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "headless.h"
-#include "statistics.h"
+#include "sim/tally/chunk_sink.h"
+#include "sim/tally/game_settings.h"
+#include "sim/tally/policies.h"
+#include "sim/tally/run_tallies.h"
 
 namespace quorb {
-
-/// Takes the games of a run chunk by chunk as the threads finish them, in any order and from
-/// any thread.
-class ChunkSink {
-  public:
-    virtual ~ChunkSink() = default;
-    /// Games firstGame, firstGame + 1, ...; each game's results one per policy, in the run's
-    /// order. Returns false to stop the run.
-    virtual bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) = 0;
-};
 
 /// What to play: every policy on each of the seeds first, first + 1, ... (modulo 2^32).
 struct RunRequest {

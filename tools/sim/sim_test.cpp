@@ -13,6 +13,7 @@
 #include "data/roles.h"
 #include "game/startup.h"
 #include "headless.h"
+#include "options.h"
 #include "policy.h"
 #include "report.h"
 #include "runner.h"

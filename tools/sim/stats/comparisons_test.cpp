@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "statistics.h"
+#include "sim/tally/pair_tally.h"
 
 namespace quorb {
 namespace {

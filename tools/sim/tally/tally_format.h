@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "statistics.h"
+#include "sim/stats/moments.h"
 
 namespace quorb::tally_format {
 

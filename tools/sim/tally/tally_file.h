@@ -11,8 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "options.h"
-#include "statistics.h"
+#include "sim/tally/run_description.h"
+#include "sim/tally/run_tallies.h"
+#include "sim/tally/seed_ranges.h"
 
 namespace quorb {
 
@@ -47,16 +48,5 @@ class ShardMerger {
     /// Each range and the file it came from, by their first seeds.
     std::vector<std::pair<SeedRange, std::string>> owners_;
 };
-
-/// Whether two stretches of seeds share a seed, modulo 2^32.
-bool seedsOverlap(const SeedRange& a, const SeedRange& b);
-
-/// Two ranges of the list (their places in it) that share a seed, if any: sorted, only
-/// neighbours need comparing, so a file of many ranges is read in O(n log n).
-std::optional<std::pair<std::size_t, std::size_t>> overlappingRanges(
-    const std::vector<SeedRange>& ranges);
-
-/// Ranges in order with touching ones joined, as one run over them would have them.
-std::vector<SeedRange> joinSeedRanges(std::vector<SeedRange> ranges);
 
 }  // namespace quorb

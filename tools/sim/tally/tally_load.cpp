@@ -6,8 +6,8 @@
 
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "tally_file.h"
-#include "tally_format.h"
+#include "sim/tally/tally_file.h"
+#include "sim/tally/tally_format.h"
 
 namespace quorb {
 

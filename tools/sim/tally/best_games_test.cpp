@@ -1,11 +1,11 @@
+#include "sim/tally/best_games.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "statistics.h"
 
 namespace quorb {
 namespace {

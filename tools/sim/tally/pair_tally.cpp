@@ -1,4 +1,4 @@
-#include "statistics.h"
+#include "sim/tally/pair_tally.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "tally_format.h"
+#include "sim/tally/tally_format.h"
 
 #include <array>
 #include <cstdio>

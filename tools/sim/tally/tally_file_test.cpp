@@ -1,4 +1,4 @@
-#include "tally_file.h"
+#include "sim/tally/tally_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 #include "json.h"
 #include "report.h"
 #include "runner.h"
-#include "tally_format.h"
+#include "sim/tally/tally_format.h"
+#include "sim/tally/version_number.h"
 
 namespace quorb {
 namespace {

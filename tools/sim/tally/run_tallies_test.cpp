@@ -1,10 +1,12 @@
+#include "sim/tally/run_tallies.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "statistics.h"
+#include "game/reckoning.h"
 
 namespace quorb {
 namespace {

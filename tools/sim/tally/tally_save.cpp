@@ -2,8 +2,9 @@
 
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "tally_file.h"
-#include "tally_format.h"
+#include "sim/tally/tally_file.h"
+#include "sim/tally/tally_format.h"
+#include "sim/tally/version_number.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "text_format.h"
+#include "sim/tally/text_format.h"
 
 #include <algorithm>
 #include <array>
