@@ -15,17 +15,17 @@
 
 #include "bench.h"
 #include "best_recordings.h"
-#include "csv.h"
-#include "json.h"
 #include "options.h"
 #include "outputs.h"
-#include "plot.h"
 #include "progress.h"
 #include "record/files.h"
-#include "report.h"
 #include "runner.h"
 #include "sim/tally/seed_ranges.h"
 #include "sim/tally/tally_file.h"
+#include "sim/views/csv.h"
+#include "sim/views/json.h"
+#include "sim/views/plot.h"
+#include "sim/views/report.h"
 #include "stop_signals.h"
 
 namespace {

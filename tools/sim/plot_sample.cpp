@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plot.h"
 #include "record/files.h"
+#include "sim/views/plot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

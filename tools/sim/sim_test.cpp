@@ -15,8 +15,9 @@
 #include "headless.h"
 #include "options.h"
 #include "policy.h"
-#include "report.h"
 #include "runner.h"
+#include "sim/views/by_rows.h"
+#include "sim/views/report.h"
 #include "state/game.h"
 
 namespace quorb {

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <sstream>
 
-#include "json.h"
-#include "report.h"
 #include "runner.h"
 #include "sim/tally/tally_format.h"
 #include "sim/tally/version_number.h"
+#include "sim/views/json.h"
+#include "sim/views/report.h"
 
 namespace quorb {
 namespace {

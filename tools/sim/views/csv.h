@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "runner.h"
+#include "sim/tally/chunk_sink.h"
+#include "sim/tally/game_result.h"
+#include "sim/tally/policies.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "sim/views/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "data/races.h"
-#include "report.h"
+#include "runner.h"
+#include "sim/views/row_labels.h"
 #include "support/lines.h"
 
 namespace quorb {

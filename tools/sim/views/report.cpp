@@ -1,15 +1,13 @@
-#include "report.h"
+#include "sim/views/report.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "data/alignments.h"
-#include "data/races.h"
-#include "data/roles.h"
-#include "report_pairs.h"
 #include "sim/stats/intervals.h"
 #include "sim/tally/text_format.h"
+#include "sim/views/by_rows.h"
+#include "sim/views/report_pairs.h"
 
 namespace quorb {
 
@@ -365,76 +363,6 @@ std::string byTable(std::string_view heading, const std::vector<ByRow>& rows, An
     return text + intervalNote() + heterogeneityLine(rows);
 }
 }  // namespace
-
-std::string cellLabel(int role, int alignment) {
-    std::string label;
-    if (role != 0) {
-        label = std::string(roleTable[static_cast<std::size_t>(role)].name);
-    }
-    if (alignment != 0) {
-        label += (label.empty() ? "" : " ") +
-                 std::string(alignmentTable[static_cast<std::size_t>(alignment)].name);
-    }
-    return label;
-}
-
-std::string devoteeProfession(int role, int gender) {
-    const RoleInfo& info = roleTable[static_cast<std::size_t>(role)];
-    return std::string(gender == kMale && !info.maleName.empty() ? info.maleName : info.name);
-}
-
-std::vector<ByRow> devoteeRows(const PolicyTally& policy) {
-    std::vector<ByRow> rows;
-    for (int role = 1; role <= kRoles && !policy.devoteeCells.empty(); ++role) {
-        for (int gender = 1; gender <= kGenders; ++gender) {
-            const CellTally& cell = policy.devoteeCells[PolicyTally::devoteeCellOf(role, gender)];
-            if (cell.games() > 0) {
-                rows.push_back({devoteeProfession(role, gender) + " " +
-                                    std::string(genderWords[gender][kGenderWord]),
-                                role, 0, gender, cell});
-            }
-        }
-    }
-    return rows;
-}
-
-Heterogeneity titheHeterogeneity(const std::vector<ByRow>& rows) {
-    std::vector<Moments> tithes;
-    tithes.reserve(rows.size());
-    for (const ByRow& row : rows) {
-        tithes.push_back(row.tally.tithes.moments());
-    }
-    return welchHeterogeneity(tithes);
-}
-
-std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) {
-    std::vector<ByRow> rows;
-    if (policy.cells.empty()) {
-        return rows;
-    }
-    const int roles = run.byProfession ? kRoles : 1;
-    const int alignments = run.byAlignment ? kAlignments : 1;
-    for (int r = 1; r <= roles; ++r) {
-        for (int a = 1; a <= alignments; ++a) {
-            ByRow row;
-            row.role = run.byProfession ? r : 0;
-            row.alignment = run.byAlignment ? a : 0;
-            for (int cr = 1; cr <= kRoles; ++cr) {
-                for (int ca = 1; ca <= kAlignments; ++ca) {
-                    if ((row.role == 0 || row.role == cr) &&
-                        (row.alignment == 0 || row.alignment == ca)) {
-                        row.tally.merge(policy.cells[PolicyTally::cellOf(cr, ca)]);
-                    }
-                }
-            }
-            if (row.tally.games() > 0) {
-                row.label = cellLabel(row.role, row.alignment);
-                rows.push_back(std::move(row));
-            }
-        }
-    }
-    return rows;
-}
 
 std::string formatReport(const RunDescription& run, const RunTallies& tallies) {
     std::string text = header(run, tallies) + "\n";

@@ -1,10 +1,11 @@
-#include "csv.h"
+#include "sim/views/csv.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "data/races.h"
-#include "report.h"
+#include "sim/tally/run_tallies.h"
+#include "sim/views/row_labels.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "report_pairs.h"
+#include "sim/views/report_pairs.h"
 
 #include <cmath>
 

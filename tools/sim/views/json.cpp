@@ -1,15 +1,16 @@
-#include "json.h"
+#include "sim/views/json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "data/races.h"
-#include "json_pairs.h"
-#include "json_text.h"
-#include "report.h"
 #include "sim/stats/intervals.h"
 #include "sim/tally/version_number.h"
+#include "sim/views/by_rows.h"
+#include "sim/views/json_pairs.h"
+#include "sim/views/json_text.h"
+#include "sim/views/row_labels.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "sim/views/plot.h"
 
 #include <algorithm>
 #include <array>

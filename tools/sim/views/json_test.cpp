@@ -1,4 +1,4 @@
-#include "json.h"
+#include "sim/views/json.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "report.h"
 #include "runner.h"
+#include "sim/views/report.h"
 #include "support/lines.h"
 
 namespace quorb {

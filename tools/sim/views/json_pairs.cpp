@@ -1,12 +1,12 @@
-#include "json_pairs.h"
+#include "sim/views/json_pairs.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "json_text.h"
-#include "report_pairs.h"
 #include "sim/stats/comparisons.h"
 #include "sim/stats/proportion_interval.h"
+#include "sim/views/json_text.h"
+#include "sim/views/report_pairs.h"
 
 namespace quorb {
 
