@@ -9,7 +9,7 @@
 #include "console/quit.h"
 #include "game/reckoning.h"
 #include "game/startup.h"
-#include "policy.h"
+#include "sim/run/policy.h"
 #include "state/game.h"
 #include "support/checking_draws.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "runner.h"
+#include "sim/run/runner.h"
 #include "sim/tally/tally_format.h"
 #include "sim/tally/version_number.h"
 #include "sim/views/json.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "data/races.h"
-#include "runner.h"
+#include "sim/run/runner.h"
 #include "sim/views/row_labels.h"
 #include "support/lines.h"
 

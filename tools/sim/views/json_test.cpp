@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "runner.h"
+#include "sim/run/runner.h"
 #include "sim/views/report.h"
 #include "support/lines.h"
 

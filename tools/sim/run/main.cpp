@@ -13,20 +13,20 @@
 #include <variant>
 #include <vector>
 
-#include "bench.h"
-#include "best_recordings.h"
-#include "options.h"
-#include "outputs.h"
-#include "progress.h"
 #include "record/files.h"
-#include "runner.h"
+#include "sim/run/bench.h"
+#include "sim/run/best_recordings.h"
+#include "sim/run/options.h"
+#include "sim/run/outputs.h"
+#include "sim/run/progress.h"
+#include "sim/run/runner.h"
+#include "sim/run/stop_signals.h"
 #include "sim/tally/seed_ranges.h"
 #include "sim/tally/tally_file.h"
 #include "sim/views/csv.h"
 #include "sim/views/json.h"
 #include "sim/views/plot.h"
 #include "sim/views/report.h"
-#include "stop_signals.h"
 
 namespace {
 using namespace quorb;

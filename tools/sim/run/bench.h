@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "sim/run/options.h"
 
 namespace quorb {
 

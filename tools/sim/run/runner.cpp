@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "sim/run/runner.h"
 
 #include <algorithm>
 #include <mutex>

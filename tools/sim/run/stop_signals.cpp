@@ -1,4 +1,4 @@
-#include "stop_signals.h"
+#include "sim/run/stop_signals.h"
 
 #include <unistd.h>
 

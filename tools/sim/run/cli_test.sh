@@ -3,7 +3,7 @@
 # and exits 1, or exits 0.
 set -u
 sim=$1
-corpus=$(cd "$(dirname "$0")/../../fuzz/corpus/tally_file" && pwd)
+corpus=$(cd "$(dirname "$0")/../../../fuzz/corpus/tally_file" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-sim-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -1,4 +1,4 @@
-#include "outputs.h"
+#include "sim/run/outputs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

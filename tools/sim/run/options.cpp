@@ -1,4 +1,4 @@
-#include "options.h"
+#include "sim/run/options.h"
 
 #include <getopt.h>
 

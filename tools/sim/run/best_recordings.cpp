@@ -1,4 +1,4 @@
-#include "best_recordings.h"
+#include "sim/run/best_recordings.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "console/screen.h"
-#include "headless.h"
 #include "record/files.h"
 #include "record/keeper.h"
 #include "record/version.h"
+#include "sim/run/headless.h"
 #include "sim/tally/tally_format.h"
 #include "sim/tally/version_number.h"
 

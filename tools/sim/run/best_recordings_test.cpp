@@ -1,4 +1,4 @@
-#include "best_recordings.h"
+#include "sim/run/best_recordings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "record/files.h"
 #include "record/replay.h"
-#include "runner.h"
+#include "sim/run/runner.h"
 #include "sim/tally/version_number.h"
 #include "support/temporary_folder.h"
 

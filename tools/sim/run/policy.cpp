@@ -1,4 +1,4 @@
-#include "policy.h"
+#include "sim/run/policy.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "sim/run/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "bench.h"
+#include "sim/run/bench.h"
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 
-#include "runner.h"
+#include "sim/run/runner.h"
 #include "sim/tally/text_format.h"
 #include "state/random.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "options.h"
+#include "sim/run/options.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "headless.h"
+#include "sim/run/headless.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,8 +7,8 @@
 #include "console/quit.h"
 #include "game/reckoning.h"
 #include "game/startup.h"
-#include "policy.h"
 #include "record/recording_keys.h"
+#include "sim/run/policy.h"
 #include "state/game.h"
 
 namespace quorb {
