@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "sim/run/headless.h"
 #include "sim/run/runner.h"
 #include "sim/tally/text_format.h"
 #include "state/random.h"

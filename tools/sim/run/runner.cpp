@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "sim/run/headless.h"
+
 namespace quorb {
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/run/headless.h"
 #include "sim/tally/chunk_sink.h"
 #include "sim/tally/game_settings.h"
 #include "sim/tally/policies.h"

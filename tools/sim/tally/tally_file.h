@@ -3,7 +3,6 @@
 // Saved tallies: written in tally_save.cpp, read in tally_load.cpp, merged in tally_merge.cpp,
 // with what the first two share in tally_format.h.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "sim/run/headless.h"
 #include "sim/run/runner.h"
 #include "sim/tally/tally_format.h"
 #include "sim/tally/version_number.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "data/races.h"
+#include "sim/run/headless.h"
 #include "sim/run/runner.h"
 #include "sim/views/row_labels.h"
 #include "support/lines.h"
