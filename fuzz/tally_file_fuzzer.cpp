@@ -8,10 +8,11 @@
 #include <string_view>
 #include <variant>
 
-#include "json.h"
-#include "report.h"
-#include "tally_file.h"
-#include "tally_format.h"
+#include "sim/tally/tally_file.h"
+#include "sim/tally/tally_format.h"
+#include "sim/tally/version_number.h"
+#include "sim/views/json.h"
+#include "sim/views/report.h"
 
 namespace {
 using namespace quorb;

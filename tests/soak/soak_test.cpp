@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/session.h"
-#include "policy.h"
+#include "sim/run/policy.h"
 #include "state/game.h"
 #include "support/checking_draws.h"
 #include "text/whole_number.h"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sim/tally/game_settings.h"
+#include "sim/tally/policies.h"
+#include "sim/tally/run_description.h"
+
+namespace quorb {
+
+/// What quorb-sim was asked to do.
+struct SimOptions {
+    GameSettings settings;  ///< settings.policy is policies.front()
+    std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
+    bool byProfession = false;
+    bool byAlignment = false;
+    bool byDevotee = false;
+    bool pairs = false;  ///< every pair of policies compared, not only with the first
+    std::uint64_t games = 10000;
+    std::uint32_t seed = 1;
+    unsigned threads = 0;             ///< 0: one per core
+    std::optional<std::string> csv;   ///< "-" for standard output
+    std::optional<std::string> save;  ///< where the exact tallies go
+    std::optional<std::string> plot;  ///< where the SVG picture of the run goes
+    std::size_t recordBest = 0;       ///< each policy's best games to record; 0 for none
+    std::string recordFolder;         ///< where they go
+    bool json = false;
+    bool merge = false;
+    std::vector<std::string> mergeFiles;
+    bool bench = false;
+    bool help = false;
+    bool version = false;
+
+    /// The run these options ask for.
+    RunDescription description() const;
+};
+
+/// A one-line reason why the arguments were refused.
+struct OptionError {
+    std::string message;
+};
+
+/// Reads the arguments after the program's name, with getopt_long: as often as asked, but
+/// from one thread at a time, as getopt keeps its place in libc's globals.
+std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args);
+
+/// The usage text, ending in a line feed.
+std::string simUsage();
+
+/// The line --version prints, ending in a line feed.
+std::string simVersion();
+
+}  // namespace quorb

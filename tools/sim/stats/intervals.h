@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "sim/stats/proportion_interval.h"
+#include "sim/stats/value_histogram.h"
+
+namespace quorb {
+
+/// The fewest games for which meanInterval95 gives an interval: at 300 games of the
+/// heavy-tailed score and tithe its measured coverage of the true mean was 93%, from 500 on 95%.
+inline constexpr std::uint64_t kMeanIntervalGames = 500;
+
+/// Whether a mean of that many games gets an interval that holds (see kMeanIntervalGames).
+bool meanIntervalHolds(std::uint64_t games);
+
+/// The 95% interval of the mean by Hall's skewness-removing transformation of the studentized
+/// mean, from the exact count, sum and sum of squares and the histogram's third moment (each
+/// value above the exact range taken as its bucket's lowest). Needs no draws, so equal
+/// histograms give equal intervals. None below 2 values.
+std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values);
+
+/// skewCorrectedMeanInterval95 where meanIntervalHolds(values.count()); else none.
+std::optional<Interval> meanInterval95(const ValueHistogram& values);
+
+/// Ranks (1 for the smallest value) of the order statistics that hold a quantile.
+struct RankInterval {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+
+/// The ranks low < high of count values whose order statistics hold the population's quantile
+/// of that fraction (0 < fraction < 1) with probability at least 95%, from the binomial law:
+/// low is the largest with P(Binomial(count, fraction) < low) <= 2.5%, high the smallest with
+/// P(Binomial(count, fraction) >= high) <= 2.5%. None when either falls outside 1..count (a
+/// median needs 6 values, a 90th percentile 36).
+std::optional<RankInterval> quantileRanks95(std::uint64_t count, double fraction);
+
+/// Values read from a histogram; an interval's ends.
+struct ValueInterval {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+};
+
+/// The values of ranks low and high: for a value above the exact range the lowest value of
+/// its bucket at the low end and the highest (at most the maximum) at the high end, so the
+/// interval holds the exact order statistics. Both ranks must lie in 1..count.
+ValueInterval valuesOfRanks(const ValueHistogram& values, RankInterval ranks);
+
+/// The distribution-free 95% interval of the quantile of that fraction (nearest rank, as
+/// ValueHistogram::percentile), from quantileRanks95; none when it gives no ranks.
+std::optional<ValueInterval> quantileInterval95(const ValueHistogram& values, double fraction);
+
+}  // namespace quorb

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "sim/tally/game_result.h"
+
+namespace quorb {
+
+/// What a figure of a game is, which says how each output shows it.
+enum class FigureKind : std::uint8_t {
+    endings,     ///< how the game ended: the games and share of each ending
+    measure,     ///< an outcome of the game: its mean and interval, and from a histogram its
+                 ///< median and spread
+    perGame,     ///< how often something happened in the game: its mean
+    difference,  ///< the value less the first policy's on the same seed: its mean and interval
+};
+
+/// A figure the tallies keep of every game, and its name in each output.
+struct Figure {
+    std::string_view file;   ///< its word in a tally file
+    std::string_view json;   ///< its member in the JSON
+    std::string_view label;  ///< its words in the text report, where a loop shows it
+    FigureKind kind = FigureKind::measure;
+    std::int32_t GameResult::*value = nullptr;  ///< what it takes from a game; none for endings
+};
+
+namespace figures {
+using Kind = FigureKind;
+// clang-format off
+//                                        file                json                label              kind              value
+inline constexpr Figure endings{        "endings",          "endings",          "",                Kind::endings};
+inline constexpr Figure score{          "scores",           "score",            "Score",           Kind::measure,    &GameResult::score};
+inline constexpr Figure tithe{          "tithes",           "tithe",            "Tithe",           Kind::measure,    &GameResult::tithe};
+inline constexpr Figure turns{          "turns",            "turns",            "Turns",           Kind::measure,    &GameResult::turns};
+inline constexpr Figure deepest{        "deepest",          "deepest_level",    "Deepest level",   Kind::measure,    &GameResult::deepestLevel};
+inline constexpr Figure answered{       "answered",         "answered",         "answered",        Kind::perGame,    &GameResult::answered};
+inline constexpr Figure ignored{        "ignored",          "ignored",          "ignored",         Kind::perGame,    &GameResult::ignored};
+inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished};
+inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth};
+inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe};
+inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score};
+// clang-format on
+}  // namespace figures
+
+/// Where a tally holds a figure: an EndingCounts for the endings, else Moments or a
+/// ValueHistogram.
+template <typename Tally, typename Held>
+struct Field {
+    using Holder = Held;
+    Figure figure;
+    Held Tally::*member;
+};
+template <typename Tally, typename Held>
+Field(Figure, Held Tally::*) -> Field<Tally, Held>;
+
+/// Calls visit(field) for each field of a tally's list, in the list's order.
+template <typename Fields, typename Visit>
+constexpr void forEachField(const Fields& fields, Visit&& visit) {
+    std::apply([&](const auto&... field) { (visit(field), ...); }, fields);
+}
+
+/// Calls visit(field) for each field of one kind held in a Holder, in the list's order.
+template <typename Holder, typename Fields, typename Visit>
+constexpr void forEachHeld(const Fields& fields, FigureKind kind, Visit&& visit) {
+    forEachField(fields, [&](const auto& field) {
+        if constexpr (std::is_same_v<typename std::remove_cvref_t<decltype(field)>::Holder,
+                                     Holder>) {
+            if (field.figure.kind == kind) {
+                visit(field);
+            }
+        }
+    });
+}
+
+/// Whether every field of that kind is held in a Holder, so that forEachHeld misses none.
+template <typename Holder, typename Fields>
+constexpr bool allHeldIn(const Fields& fields, FigureKind kind) {
+    bool all = true;
+    forEachField(fields, [&](const auto& field) {
+        all =
+            all && (field.figure.kind != kind ||
+                    std::is_same_v<typename std::remove_cvref_t<decltype(field)>::Holder, Holder>);
+    });
+    return all;
+}
+
+}  // namespace quorb

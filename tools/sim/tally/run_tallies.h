@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "sim/stats/ending_counts.h"
+#include "sim/stats/moments.h"
+#include "sim/stats/value_histogram.h"
+#include "sim/tally/best_games.h"
+#include "sim/tally/figures.h"
+#include "sim/tally/game_result.h"
+#include "sim/tally/pair_tally.h"
+
+namespace quorb {
+
+inline constexpr int kRoles = 13;
+inline constexpr int kAlignments = 3;
+inline constexpr int kGenders = 2;
+inline constexpr int kDeepestLevel = 65;
+
+/// The games of one profession and alignment: the figures of a --by row.
+struct CellTally {
+    CellTally();
+    void add(const GameResult& result);
+    void merge(const CellTally& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const CellTally& other) const;
+    std::uint64_t games() const { return scores.count(); }
+
+    EndingCounts endings;
+    ValueHistogram scores;  ///< coarser than a policy's, so 39 of them stay small
+    ValueHistogram tithes;  ///< as coarse, for the interval of its mean
+    Moments turns;
+    Moments deepest;
+    Moments answered;
+    Moments ignored;
+    Moments punished;
+};
+
+// clang-format off
+/// Every figure of a cell, in the order of the tally file and the JSON's --by rows.
+inline constexpr std::tuple kCellFields{
+    Field{figures::endings,  &CellTally::endings},
+    Field{figures::score,    &CellTally::scores},
+    Field{figures::tithe,    &CellTally::tithes},
+    Field{figures::turns,    &CellTally::turns},
+    Field{figures::deepest,  &CellTally::deepest},
+    Field{figures::answered, &CellTally::answered},
+    Field{figures::ignored,  &CellTally::ignored},
+    Field{figures::punished, &CellTally::punished},
+};
+// clang-format on
+
+/// Everything one policy's report is made from, in memory that does not grow with the number
+/// of games. Merging in any order gives the same totals.
+struct PolicyTally {
+    /// With cells, also the games of each profession and alignment; with devotee cells, also
+    /// those of each profession and gender the chosen one plays.
+    explicit PolicyTally(bool withCells = false, bool withDevoteeCells = false);
+    /// first: the first policy's game on the same seed, which differences are taken against.
+    void add(const GameResult& result, const GameResult& first);
+    /// Both must have the same kinds of cells.
+    void merge(const PolicyTally& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const PolicyTally& other) const;
+    std::uint64_t games() const { return scores.count(); }
+
+    /// The cell of a profession row 1..13 and an alignment 1..3.
+    static std::size_t cellOf(int role, int alignment) {
+        return static_cast<std::size_t>(role - 1) * kAlignments +
+               static_cast<std::size_t>(alignment - 1);
+    }
+    /// The devotee cell of the chosen one's profession row 1..13 and gender 1..2.
+    static std::size_t devoteeCellOf(int role, int gender) {
+        return static_cast<std::size_t>(role - 1) * kGenders + static_cast<std::size_t>(gender - 1);
+    }
+
+    EndingCounts endings;
+    ValueHistogram scores;
+    ValueHistogram tithes;
+    ValueHistogram turns;
+    ValueHistogram deepest;
+    Moments answered;
+    Moments ignored;
+    Moments punished;
+    Moments sacrificeWorth;
+    Moments titheDifference;              ///< paired by seed against the first policy
+    std::vector<CellTally> cells;         ///< kRoles * kAlignments, or none
+    std::vector<CellTally> devoteeCells;  ///< kRoles * kGenders, or none
+    BestGames best;                       ///< by tithe, to be played again
+};
+
+// clang-format off
+/// Every figure of a policy but its cells, in the order of the tally file.
+inline constexpr std::tuple kPolicyFields{
+    Field{figures::endings,         &PolicyTally::endings},
+    Field{figures::score,           &PolicyTally::scores},
+    Field{figures::tithe,           &PolicyTally::tithes},
+    Field{figures::turns,           &PolicyTally::turns},
+    Field{figures::deepest,         &PolicyTally::deepest},
+    Field{figures::answered,        &PolicyTally::answered},
+    Field{figures::ignored,         &PolicyTally::ignored},
+    Field{figures::punished,        &PolicyTally::punished},
+    Field{figures::sacrificeWorth,  &PolicyTally::sacrificeWorth},
+    Field{figures::titheDifference, &PolicyTally::titheDifference},
+};
+// clang-format on
+
+/// Two policies of a run, the second measured against the first: their places in the run's
+/// order, first < second.
+struct PolicyPair {
+    std::size_t first = 0;
+    std::size_t second = 0;
+    PairTally tally;
+};
+
+/// The tallies of a run: one per policy, in the run's order.
+struct RunTallies {
+    RunTallies() : RunTallies(1, false) {}
+    /// With allPairs, a pair for every two policies, not only each against the first.
+    RunTallies(std::size_t policies, bool withCells, bool withDevoteeCells = false,
+               bool allPairs = false);
+    /// One seed's games, one per policy in the run's order.
+    void add(std::span<const GameResult> seedResults);
+    /// Both must have the same policies, kinds of cells and pairs.
+    void merge(const RunTallies& other);
+    /// Whether merge(other) keeps every count and sum within its type.
+    bool fitsWith(const RunTallies& other) const;
+    std::uint64_t games() const { return policies.front().games(); }
+
+    std::vector<PolicyTally> policies;
+    /// Each policy against the first, (0, 1), (0, 2) ...; then with allPairs the others,
+    /// (1, 2), (1, 3) ... (2, 3) ...
+    std::vector<PolicyPair> pairs;
+    bool allPairs = false;
+    /// False for tallies read from a file of the format before, which kept no pairs (they
+    /// have none); merged, they make the merge's unknown too.
+    bool pairsKnown = true;
+    /// Drops the pairs and marks them unknown, for tallies that did not keep them.
+    void forgetPairs();
+};
+
+}  // namespace quorb

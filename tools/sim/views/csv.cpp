@@ -1,0 +1,106 @@
+#include "sim/views/csv.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/races.h"
+#include "sim/tally/run_tallies.h"
+#include "sim/views/row_labels.h"
+
+namespace quorb {
+
+namespace {
+// A chunk that arrives this many games ahead of the next one to write waits for it, so an
+// unlucky slow chunk cannot make the others pile up without bound.
+constexpr std::uint64_t kAheadLimit = 1 << 16;
+}  // namespace
+
+std::string csvHeader() {
+    return "game,seed,profession,alignment,policy,ending,score,tithe,turns,deepest_level,"
+           "answered,ignored,punished,sacrifice_worth,devotee_race,devotee_profession,devotee_"
+           "gender\n";
+}
+
+std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
+                    const std::vector<AnswerPolicy>& policies,
+                    const std::vector<GameResult>& results) {
+    std::string text;
+    const std::size_t perGame = std::max<std::size_t>(1, policies.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const GameResult& r = results[i];
+        const std::uint64_t game = firstGame + i / perGame;
+        const auto seed = static_cast<std::uint32_t>(firstSeed + game);
+        const bool race = r.devoteeRace >= 1 && r.devoteeRace <= raceTable.lastRow();
+        const bool gender = r.devoteeGender >= 1 && r.devoteeGender <= kGenders;
+        const bool role = r.devoteeRole >= 1 && r.devoteeRole <= kRoles;
+        char row[256];
+        std::snprintf(
+            row, sizeof row, "%llu,%u,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s\n",
+            static_cast<unsigned long long>(game), seed,
+            cellLabel(r.role >= 1 && r.role <= kRoles ? r.role : 0, 0).c_str(),
+            cellLabel(0, r.alignment >= 1 && r.alignment <= kAlignments ? r.alignment : 0).c_str(),
+            std::string(policyName(policies[i % perGame])).c_str(),
+            std::string(endingName(r.ending)).c_str(), r.score, r.tithe, r.turns, r.deepestLevel,
+            r.answered, r.ignored, r.punished, r.sacrificeWorth,
+            race ? std::string(raceTable[r.devoteeRace].name).c_str() : "",
+            role && gender ? devoteeProfession(r.devoteeRole, r.devoteeGender).c_str() : "",
+            gender ? std::string(genderWords[r.devoteeGender][kGenderWord]).c_str() : "");
+        text += row;
+    }
+    return text;
+}
+
+CsvWriter::CsvWriter(std::FILE* stream, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies)
+    : stream_(stream), firstSeed_(firstSeed), policies_(std::move(policies)) {
+    const std::scoped_lock guard(lock_);
+    write(csvHeader());
+}
+
+bool CsvWriter::write(const std::string& text) {
+    if (failed_) {
+        return false;
+    }
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() ||
+        std::ferror(stream_) != 0) {
+        failed_ = true;
+        error_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool CsvWriter::take(std::uint64_t firstGame, const std::vector<GameResult>& results) {
+    std::string rows = csvRows(firstGame, firstSeed_, policies_, results);
+    const std::uint64_t games = results.size() / std::max<std::size_t>(1, policies_.size());
+    std::unique_lock guard(lock_);
+    written_.wait(guard, [&] { return failed_ || firstGame <= nextGame_ + kAheadLimit; });
+    if (failed_) {
+        return false;
+    }
+    if (firstGame != nextGame_) {
+        early_.emplace(firstGame, std::make_pair(games, std::move(rows)));
+        return true;
+    }
+    bool good = write(rows);
+    nextGame_ += games;
+    for (auto it = early_.begin(); good && it != early_.end() && it->first == nextGame_;
+         it = early_.erase(it)) {
+        good = write(it->second.second);
+        nextGame_ += it->second.first;
+    }
+    written_.notify_all();
+    return good;
+}
+
+bool CsvWriter::ok() const {
+    const std::scoped_lock guard(lock_);
+    return !failed_;
+}
+
+int CsvWriter::error() const {
+    const std::scoped_lock guard(lock_);
+    return error_;
+}
+
+}  // namespace quorb

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/tally/chunk_sink.h"
+#include "sim/tally/game_result.h"
+#include "sim/tally/policies.h"
+
+namespace quorb {
+
+/// The header row of --csv, ending in a line feed.
+std::string csvHeader();
+
+/// The rows of games firstGame, firstGame + 1, ... of a run from firstSeed, each game's
+/// results one per policy in the run's order.
+std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
+                    const std::vector<AnswerPolicy>& policies,
+                    const std::vector<GameResult>& results);
+
+/// Writes the rows of a run to a stream in game order whatever order the threads finish in,
+/// holding at most a few chunks per thread that arrive early. Stops at the first failed write.
+class CsvWriter : public ChunkSink {
+  public:
+    /// Writes the header at once.
+    CsvWriter(std::FILE* stream, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies);
+    bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) override;
+    /// Whether every write so far succeeded; the errno of the first failure otherwise.
+    bool ok() const;
+    int error() const;
+
+  private:
+    bool write(const std::string& text);  // with lock_ held
+
+    std::FILE* stream_;
+    std::uint32_t firstSeed_;
+    std::vector<AnswerPolicy> policies_;
+    mutable std::mutex lock_;
+    std::condition_variable written_;
+    std::uint64_t nextGame_ = 0;
+    std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> early_;  ///< by first game
+    int error_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace quorb

@@ -1,0 +1,597 @@
+#include "sim/views/plot.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/tally/run_tallies.h"
+
+namespace quorb {
+
+namespace {
+
+// The picture's layout, in pixels: two plots side by side, the legend below them.
+struct Box {
+    double left;
+    double top;
+    double width;
+    double height;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+};
+constexpr double kWidth = 960;
+constexpr Box kTitheBox{80, 76, 360, 300};
+constexpr Box kDeepestBox{560, 76, 360, 300};
+constexpr double kLegendTop = 466;
+constexpr double kLegendRow = 20;
+constexpr double kLegendColumn = 440;
+// Three pixels apart keeps a tail's line within a few hundred points at any number of games.
+constexpr double kThinStep = 3;
+
+// Colours that stay apart for the colour-blind (Okabe and Ito), yellow left out as it
+// vanishes on white; past seven series the colours come round again with a dash.
+constexpr std::array<std::string_view, 7> kColours{"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                                   "#e69f00", "#56b4e9", "#000000"};
+constexpr std::array<std::string_view, 3> kDashes{"", "8 3", "2 2"};
+
+std::string_view colourOf(std::size_t series) { return kColours[series % kColours.size()]; }
+std::string_view dashOf(std::size_t series) {
+    return kDashes[(series / kColours.size()) % kDashes.size()];
+}
+
+// One decimal, never "-0.0", in any locale.
+std::string number(double value) {
+    if (!std::isfinite(value) || std::fabs(value) < 0.05) {
+        value = 0;
+    }
+    std::array<char, 48> text{};
+    const auto end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
+    return {text.data(), end.ptr};
+}
+
+std::string whole(std::uint64_t value) {
+    std::array<char, 24> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
+    return {text.data(), end.ptr};
+}
+
+// 1234567 as "1,234,567", as the report writes counts.
+std::string grouped(std::uint64_t value) {
+    const std::string digits = whole(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string percent(std::uint64_t part, std::uint64_t total) {
+    return number(total == 0 ? 0.0
+                             : 100.0 * static_cast<double>(part) / static_cast<double>(total)) +
+           "%";
+}
+
+std::string superscript(int exponent) {
+    static constexpr std::array<std::string_view, 10> kDigits{"⁰", "¹", "²", "³", "⁴",
+                                                              "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string text = exponent < 0 ? "⁻" : "";
+    for (const char digit : whole(static_cast<std::uint64_t>(std::abs(exponent)))) {
+        text += kDigits[static_cast<std::size_t>(digit - '0')];
+    }
+    return text;
+}
+
+// 10^exponent as a tick label: plain digits near 1, a power of ten beyond.
+std::string decadeLabel(int exponent) {
+    if (exponent >= 0 && exponent <= 3) {
+        return "1" + std::string(static_cast<std::size_t>(exponent), '0');
+    }
+    if (exponent < 0 && exponent >= -3) {
+        return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + "1";
+    }
+    return "10" + superscript(exponent);
+}
+
+std::string lineStyle(std::size_t series) {
+    std::string style = " fill=\"none\" stroke=\"" + std::string(colourOf(series)) + "\"";
+    if (!dashOf(series).empty()) {
+        style += " stroke-dasharray=\"" + std::string(dashOf(series)) + "\"";
+    }
+    return style;
+}
+
+std::string polyline(std::span<const PlotPoint> points, std::size_t series) {
+    std::string text = "<polyline" + lineStyle(series) +
+                       " stroke-width=\"1.5\" stroke-linejoin=\"round\" "
+                       "stroke-linecap=\"round\" points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        text += (i == 0 ? "" : " ") + number(points[i].x) + "," + number(points[i].y);
+    }
+    // A lone point as a line of no length: the round cap draws it as a dot.
+    if (points.size() == 1) {
+        text += " " + number(points[0].x) + "," + number(points[0].y);
+    }
+    return text + "\"/>\n";
+}
+
+enum class Anchor { start, middle, end };
+
+std::string textAt(double x, double y, std::string_view content, Anchor anchor,
+                   std::string_view extra = "") {
+    static constexpr std::array<std::string_view, 3> kAnchors{"start", "middle", "end"};
+    std::string text = "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"";
+    if (anchor != Anchor::start) {
+        text += " text-anchor=\"" + std::string(kAnchors[static_cast<std::size_t>(anchor)]) + "\"";
+    }
+    return text + std::string(extra) + ">" + xmlText(content) + "</text>\n";
+}
+
+std::string lineBetween(double x1, double y1, double x2, double y2, std::string_view stroke) {
+    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) +
+           "\" y2=\"" + number(y2) + "\" stroke=\"" + std::string(stroke) + "\"/>\n";
+}
+
+std::string verticalLabel(const Box& box, std::string_view content, std::string_view id) {
+    const double x = box.left - 52;
+    const double y = box.top + box.height / 2;
+    return textAt(x, y, content, Anchor::middle,
+                  " id=\"" + std::string(id) + "\" class=\"axis-label\" transform=\"rotate(-90 " +
+                      number(x) + " " + number(y) + ")\"");
+}
+
+std::string axes(const Box& box) {
+    return lineBetween(box.left, box.top, box.left, box.bottom(), "#000000") +
+           lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000");
+}
+
+const ValueHistogram& orEmpty(const ValueHistogram* values) {
+    static const ValueHistogram kNone;
+    return values != nullptr ? *values : kNone;
+}
+
+// The left plot: the share of games at or above each tithe, both axes log.
+class TithePlot {
+  public:
+    explicit TithePlot(std::span<const PlotSeries> series) {
+        std::int64_t highest = 1;
+        for (const PlotSeries& one : series) {
+            const ValueHistogram& tithes = orEmpty(one.tithe);
+            games_ = std::max(games_, tithes.count());
+            if (tithes.count() != 0) {
+                highest = std::max<std::int64_t>(highest, tithes.maximum());
+            }
+        }
+        for (std::int64_t power = 1; power < highest || xDecades_ == 0; power *= 10) {
+            ++xDecades_;
+        }
+        for (std::uint64_t rest = games_; rest >= 10; rest /= 10) {
+            ++yDecades_;
+        }
+        // The axis ends at one game in all of them, and spans a decade at least.
+        yRange_ = games_ >= 10 ? std::log10(static_cast<double>(games_)) : 1.0;
+        yDecades_ = std::max(yDecades_, 1);
+    }
+
+    double x(double tithe) const {
+        return kTitheBox.left + std::log10(tithe) / xDecades_ * kTitheBox.width;
+    }
+    double y(double share) const {
+        const double depth = std::clamp(-std::log10(share), 0.0, yRange_);
+        return kTitheBox.top + depth / yRange_ * kTitheBox.height;
+    }
+
+    std::string frame() const {
+        std::string text;
+        for (int decade = 0; decade <= xDecades_; ++decade) {
+            const double at = x(std::pow(10.0, decade));
+            text += lineBetween(at, kTitheBox.top, at, kTitheBox.bottom(), "#dddddd");
+            text += textAt(at, kTitheBox.bottom() + 16, decadeLabel(decade), Anchor::middle);
+            for (int step = 2; step <= 9 && decade < xDecades_; ++step) {
+                const double minor = x(step * std::pow(10.0, decade));
+                text += lineBetween(minor, kTitheBox.bottom(), minor, kTitheBox.bottom() + 3,
+                                    "#000000");
+            }
+        }
+        for (int decade = 0; decade <= yDecades_; ++decade) {
+            const double at = y(std::pow(10.0, -decade));
+            text += lineBetween(kTitheBox.left, at, kTitheBox.right(), at, "#dddddd");
+            text += textAt(kTitheBox.left - 6, at + 4, decadeLabel(-decade), Anchor::end);
+        }
+        text += axes(kTitheBox);
+        text += textAt(kTitheBox.left + kTitheBox.width / 2, kTitheBox.bottom() + 36,
+                       "Tithe (log scale, from 1)", Anchor::middle,
+                       " id=\"tithe-x-label\" class=\"axis-label\"");
+        text += verticalLabel(kTitheBox, "Share of games with a tithe ≥ x (log scale)",
+                              "tithe-y-label");
+        text += textAt(kTitheBox.left, kTitheBox.bottom() + 56,
+                       games_ >= 10 ? "The share axis ends at 1 game in " + grouped(games_) + "."
+                                    : std::string("The share axis ends at 0.1."),
+                       Anchor::start, " class=\"note\" font-size=\"11\"");
+        text += textAt(kTitheBox.left, kTitheBox.bottom() + 70,
+                       "A tithe of 0 has no place on a log axis: the legend counts those games.",
+                       Anchor::start, " class=\"note\" font-size=\"11\"");
+        return text;
+    }
+
+    std::vector<PlotPoint> line(const ValueHistogram& tithes) const {
+        const std::vector<TailShare> tail = tailShares(tithes);
+        std::vector<PlotPoint> stairs;
+        if (tail.empty()) {
+            return stairs;
+        }
+        // From 1 up to the lowest tithe above 0 the share stays that of the lowest.
+        if (tail.front().value > 1) {
+            stairs.push_back({x(1), y(tail.front().share)});
+        }
+        const std::vector<ValueHistogram::Bucket> buckets = tithes.filledBuckets();
+        auto bucket = std::find_if(buckets.begin(), buckets.end(),
+                                   [](const ValueHistogram::Bucket& b) { return b.lowest >= 1; });
+        for (std::size_t i = 0; i < tail.size(); ++i, ++bucket) {
+            stairs.push_back({x(tail[i].value), y(tail[i].share)});
+            if (i + 1 < tail.size()) {
+                // The share falls to the next one across the bucket's values: at once for
+                // an exact value, along the step for a wide bucket.
+                stairs.push_back({x(bucket->highest), y(tail[i + 1].share)});
+            }
+        }
+        return thinPath(stairs, kThinStep);
+    }
+
+  private:
+    std::uint64_t games_ = 0;
+    int xDecades_ = 0;
+    int yDecades_ = 0;
+    double yRange_ = 1;
+};
+
+// The right plot: the share of games by deepest level, as steps over the levels.
+class DeepestPlot {
+  public:
+    explicit DeepestPlot(std::span<const PlotSeries> series) {
+        double highest = 0;
+        for (const PlotSeries& one : series) {
+            const ValueHistogram& levels = orEmpty(one.deepest);
+            for (const ValueHistogram::Bucket& bucket : levels.filledBuckets()) {
+                if (bucket.lowest >= 1 && bucket.lowest <= kDeepestLevel) {
+                    highest = std::max(highest, static_cast<double>(bucket.count) /
+                                                    static_cast<double>(levels.count()));
+                } else {
+                    outside_ += bucket.count;
+                }
+            }
+        }
+        chooseTicks(highest);
+    }
+
+    double x(double edge) const {
+        return kDeepestBox.left + (edge - 1) / kDeepestLevel * kDeepestBox.width;
+    }
+    double y(double share) const {
+        return kDeepestBox.bottom() - share / top_ * kDeepestBox.height;
+    }
+
+    std::string frame() const {
+        std::string text;
+        for (int tick = 0; tick <= ticks_; ++tick) {
+            const double at = y(tick * step_);
+            text += lineBetween(kDeepestBox.left, at, kDeepestBox.right(), at, "#dddddd");
+            text += textAt(kDeepestBox.left - 6, at + 4, tickLabel(tick), Anchor::end);
+        }
+        for (const int level : {1, 10, 20, 30, 40, 50, 60, 65}) {
+            const double at = x(level + 0.5);
+            text += lineBetween(at, kDeepestBox.bottom(), at, kDeepestBox.bottom() + 4, "#000000");
+            text += textAt(at, kDeepestBox.bottom() + 16, whole(static_cast<std::uint64_t>(level)),
+                           Anchor::middle);
+        }
+        text += axes(kDeepestBox);
+        text += textAt(kDeepestBox.left + kDeepestBox.width / 2, kDeepestBox.bottom() + 36,
+                       "Deepest level reached", Anchor::middle,
+                       " id=\"deepest-x-label\" class=\"axis-label\"");
+        text += verticalLabel(kDeepestBox, "Share of games", "deepest-y-label");
+        if (outside_ != 0) {
+            text += textAt(kDeepestBox.left, kDeepestBox.bottom() + 56,
+                           grouped(outside_) + " games with a deepest level outside 1 to 65 " +
+                               "are left out.",
+                           Anchor::start, " class=\"note\" font-size=\"11\"");
+        }
+        return text;
+    }
+
+    std::vector<PlotPoint> line(const ValueHistogram& levels) const {
+        std::array<std::uint64_t, kDeepestLevel + 1> games{};
+        for (const ValueHistogram::Bucket& bucket : levels.filledBuckets()) {
+            if (bucket.lowest >= 1 && bucket.lowest <= kDeepestLevel) {
+                games[static_cast<std::size_t>(bucket.lowest)] += bucket.count;
+            }
+        }
+        std::vector<PlotPoint> steps;
+        if (levels.count() == 0) {
+            return steps;
+        }
+        // Only the corners: a point on the line through the last two replaces the last.
+        const auto add = [&steps](PlotPoint point) {
+            const std::size_t size = steps.size();
+            if (size >= 2 && steps[size - 1].y == point.y && steps[size - 2].y == point.y) {
+                steps.back() = point;
+            } else if (size == 0 || steps.back().x != point.x || steps.back().y != point.y) {
+                steps.push_back(point);
+            }
+        };
+        add({x(1), y(0)});
+        for (int level = 1; level <= kDeepestLevel; ++level) {
+            const double share = static_cast<double>(games[static_cast<std::size_t>(level)]) /
+                                 static_cast<double>(levels.count());
+            add({x(level), y(share)});
+            add({x(level + 1), y(share)});
+        }
+        add({x(kDeepestLevel + 1), y(0)});
+        return steps;
+    }
+
+  private:
+    // Steps of 1, 2 or 5 times a power of ten, at most five of them up to the highest bar.
+    void chooseTicks(double highest) {
+        if (highest <= 0) {
+            highest = 1;
+        }
+        for (exponent_ = -6;; ++exponent_) {
+            for (const int digit : {1, 2, 5}) {
+                const double power = std::pow(10.0, exponent_);
+                step_ = digit * power;
+                if (highest <= 5 * step_ || exponent_ >= 0) {
+                    digit_ = digit;
+                    ticks_ = std::max(1, static_cast<int>(std::ceil(highest / step_ - 1e-9)));
+                    top_ = ticks_ * step_;
+                    return;
+                }
+            }
+        }
+    }
+
+    // The share of a tick as a percentage, with as many decimals as the step needs.
+    std::string tickLabel(int tick) const {
+        const std::uint64_t value =
+            static_cast<std::uint64_t>(tick) * static_cast<std::uint64_t>(digit_);
+        const int places = exponent_ + 2;
+        if (places >= 0) {
+            std::uint64_t scaled = value;
+            for (int i = 0; i < places; ++i) {
+                scaled *= 10;
+            }
+            return whole(scaled) + "%";
+        }
+        std::string digits = whole(value);
+        const auto decimals = static_cast<std::size_t>(-places);
+        if (digits.size() <= decimals) {
+            digits.insert(0, decimals + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - decimals, ".");
+        return digits + "%";
+    }
+
+    std::uint64_t outside_ = 0;
+    int exponent_ = 0;
+    int digit_ = 1;
+    int ticks_ = 1;
+    double step_ = 1;
+    double top_ = 1;
+};
+
+// "help: 200,000 games, tithe 0 in 40,213 (20.1%)".
+std::string legendText(const PlotSeries& one) {
+    const ValueHistogram& tithes = orEmpty(one.tithe);
+    std::uint64_t zero = 0;
+    const std::vector<ValueHistogram::Bucket> buckets = tithes.filledBuckets();
+    if (!buckets.empty() && buckets.front().lowest < 1) {
+        zero = buckets.front().count;
+    }
+    return one.name + ": " + grouped(tithes.count()) + " games, tithe 0 in " + grouped(zero) +
+           " (" + percent(zero, tithes.count()) + ")";
+}
+
+std::string legendEntry(const PlotSeries& one, std::size_t index, double x, double y) {
+    std::string text = "<g class=\"legend-entry\">\n";
+    text += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 28) +
+            "\" y2=\"" + number(y - 4) + "\"" + lineStyle(index) + " stroke-width=\"3\"/>\n";
+    text += textAt(x + 36, y, legendText(one), Anchor::start);
+    return text + "</g>\n";
+}
+
+void appendCodePoint(std::string& text, std::uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xc0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xe0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        text += static_cast<char>(0xf0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+bool allowedInXml(std::uint32_t code) {
+    return code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff) ||
+           (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+}
+
+// The code point of the UTF-8 sequence at text[at], and its length; length 0 when the bytes
+// there are no well-formed sequence (overlong, a surrogate, cut short, past U+10FFFF).
+std::pair<std::uint32_t, std::size_t> decodeUtf8(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    // The lead byte's marks, the payload bits it keeps, and the least code point of that
+    // length, for two, three and four bytes.
+    struct Form {
+        unsigned mask;
+        unsigned marks;
+        std::uint32_t least;
+    };
+    static constexpr std::array<Form, 3> kForms{
+        {{0xe0, 0xc0, 0x80}, {0xf0, 0xe0, 0x800}, {0xf8, 0xf0, 0x10000}}};
+    std::size_t length = 0;
+    for (std::size_t form = 0; form < kForms.size() && length == 0; ++form) {
+        if ((lead & kForms[form].mask) == kForms[form].marks) {
+            length = form + 2;
+        }
+    }
+    if (length == 0) {
+        return {0, 0};
+    }
+    const Form& form = kForms[length - 2];
+    std::uint32_t code = lead & ~form.mask & 0xffU;
+    const std::uint32_t least = form.least;
+    if (at + length > text.size()) {
+        return {0, 0};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0) != 0x80) {
+            return {0, 0};
+        }
+        code = (code << 6) | (next & 0x3fU);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+        return {0, 0};
+    }
+    return {code, length};
+}
+
+}  // namespace
+
+std::vector<TailShare> tailShares(const ValueHistogram& values) {
+    const std::vector<ValueHistogram::Bucket> buckets = values.filledBuckets();
+    std::vector<TailShare> shares;
+    std::uint64_t atOrAbove = values.count();
+    for (const ValueHistogram::Bucket& bucket : buckets) {
+        if (bucket.lowest >= 1) {
+            shares.push_back({bucket.lowest, static_cast<double>(atOrAbove) /
+                                                 static_cast<double>(values.count())});
+        }
+        atOrAbove -= bucket.count;
+    }
+    return shares;
+}
+
+std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step) {
+    std::vector<PlotPoint> kept;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const bool last = i + 1 == path.size();
+        if (kept.empty() || last ||
+            std::fabs(path[i].x - kept.back().x) + std::fabs(path[i].y - kept.back().y) >= step) {
+            kept.push_back(path[i]);
+        }
+    }
+    return kept;
+}
+
+std::string xmlText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [decoded, length] = decodeUtf8(text, at);
+        at += std::max<std::size_t>(length, 1);
+        const std::uint32_t code = length == 0 || !allowedInXml(decoded) ? 0xfffd : decoded;
+        switch (code) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
+            default:
+                appendCodePoint(escaped, code);
+        }
+    }
+    return escaped;
+}
+
+std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) {
+    // Two columns where every entry fits in one, at some 6.5 pixels a character.
+    const bool wide = std::all_of(series.begin(), series.end(), [](const PlotSeries& one) {
+        return static_cast<double>(legendText(one).size()) * 6.5 + 36 < kLegendColumn - 16;
+    });
+    const std::size_t columns = wide ? 2 : 1;
+    const std::size_t rows = (series.size() + columns - 1) / columns;
+    const std::string height =
+        number(kLegendTop + static_cast<double>(std::max<std::size_t>(rows, 1)) * kLegendRow + 12);
+    const std::string width = number(kWidth);
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width +
+           "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+           "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "<title>" + xmlText(title) + "</title>\n";
+    svg += "<rect x=\"0\" y=\"0\" width=\"" + width + "\" height=\"" + height +
+           "\" fill=\"#ffffff\"/>\n";
+    svg += textAt(kWidth / 2, 30, title, Anchor::middle, " id=\"title\" font-size=\"18\"");
+
+    const TithePlot tithe(series);
+    svg += "<g id=\"tithe-plot\">\n";
+    svg += textAt(kTitheBox.left + kTitheBox.width / 2, 62,
+                  "Tithe: the share of games at or above each value", Anchor::middle,
+                  " font-size=\"13\"");
+    svg += tithe.frame();
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
+        const std::vector<PlotPoint> points = tithe.line(orEmpty(series[i].tithe));
+        svg += points.empty() ? "" : polyline(points, i);
+        svg += "</g>\n";
+    }
+    svg += "</g>\n";
+
+    const DeepestPlot deepest(series);
+    svg += "<g id=\"deepest-plot\">\n";
+    svg += textAt(kDeepestBox.left + kDeepestBox.width / 2, 62,
+                  "Deepest level: the share of games that got no deeper", Anchor::middle,
+                  " font-size=\"13\"");
+    svg += deepest.frame();
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
+        const std::vector<PlotPoint> points = deepest.line(orEmpty(series[i].deepest));
+        svg += points.empty() ? "" : polyline(points, i);
+        svg += "</g>\n";
+    }
+    svg += "</g>\n";
+
+    svg += "<g id=\"legend\">\n";
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const double x = kTitheBox.left + static_cast<double>(i % columns) * kLegendColumn;
+        const std::size_t row = i / columns;
+        const double y = kLegendTop + 14 + static_cast<double>(row) * kLegendRow;
+        svg += legendEntry(series[i], i, x, y);
+    }
+    svg += "</g>\n</svg>\n";
+    return svg;
+}
+
+}  // namespace quorb
