@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +44,8 @@ class OpenFile {
     virtual ~OpenFile() = default;
     /// Writes all of text, again after a short write or a signal.
     virtual void write(std::string_view text) = 0;
-    /// The rest of the file, read to its end.
-    virtual std::string readAll() = 0;
+    /// The rest of the file, read to its end; more than `most` bytes fail (EFBIG).
+    virtual std::string readAll(std::size_t most = std::numeric_limits<std::size_t>::max()) = 0;
     /// The last byte of the file; nothing when it is empty.
     virtual std::optional<char> lastByte() = 0;
     /// Makes what was written durable.

@@ -83,13 +83,13 @@ void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,
     file.commit();
 }
 
-std::string readWholeFile(FileSystem& files, const std::filesystem::path& path) {
+std::string readWholeFile(FileSystem& files, const std::filesystem::path& path, std::size_t most) {
     // A named pipe with no writer is refused rather than waited on.
     const std::unique_ptr<OpenFile> file = files.open(path, OpenMode::read);
-    return readRegularFile(*file, path);
+    return readRegularFile(*file, path, most);
 }
 
-std::string readRegularFile(OpenFile& file, const std::filesystem::path& path) {
+std::string readRegularFile(OpenFile& file, const std::filesystem::path& path, std::size_t most) {
     const FileStatus status = rephrased("read", path, [&] { return file.status(); });
     if (status.kind == FileStatus::Kind::folder) {
         throw fileError("read", path, EISDIR);
@@ -97,7 +97,7 @@ std::string readRegularFile(OpenFile& file, const std::filesystem::path& path) {
     if (status.kind != FileStatus::Kind::regular) {
         throw fileError("read", path, "not a regular file");
     }
-    return rephrased("read", path, [&] { return file.readAll(); });
+    return rephrased("read", path, [&] { return file.readAll(most); });
 }
 
 void makeFolders(FileSystem& files, const std::filesystem::path& folder) {

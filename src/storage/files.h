@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,13 +51,15 @@ std::string hiddenName(std::string_view name, std::string_view suffix);
 void writeFileAtomically(FileSystem& files, const std::filesystem::path& path,
                          std::string_view text);
 
-/// The whole of a regular file; throws FileError (missing, a folder, a device or a pipe,
-/// unreadable).
-std::string readWholeFile(FileSystem& files, const std::filesystem::path& path);
+/// The whole of a regular file of at most `most` bytes; throws FileError (missing, a folder, a
+/// device or a pipe, unreadable, larger: EFBIG).
+std::string readWholeFile(FileSystem& files, const std::filesystem::path& path,
+                          std::size_t most = std::numeric_limits<std::size_t>::max());
 
 /// The rest of an open file, named path, when it is a regular file; throws FileError as
 /// readWholeFile does.
-std::string readRegularFile(OpenFile& file, const std::filesystem::path& path);
+std::string readRegularFile(OpenFile& file, const std::filesystem::path& path,
+                            std::size_t most = std::numeric_limits<std::size_t>::max());
 
 /// Makes folder and the folders above it, private to the user (0700 for those it makes);
 /// throws FileError when it cannot (a file in the way, a read-only parent).

@@ -44,7 +44,7 @@ class MemoryOpenFile : public OpenFile {
         }
     }
 
-    std::string readAll() override {
+    std::string readAll(std::size_t most) override {
         requireOpen("read");
         files_.check(MemoryFileSystem::Operation::read, path_);
         if (mode_ != OpenMode::read && mode_ != OpenMode::append) {
@@ -54,6 +54,9 @@ class MemoryOpenFile : public OpenFile {
             throw fileError("read", path_, EISDIR);
         }
         std::string rest = node_->text.substr(std::min(read_, node_->text.size()));
+        if (rest.size() > most) {
+            throw fileError("read", path_, EFBIG);
+        }
         read_ = node_->text.size();
         return rest;
     }

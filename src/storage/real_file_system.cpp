@@ -60,10 +60,13 @@ class RealOpenFile : public OpenFile {
         }
     }
 
-    std::string readAll() override {
+    std::string readAll(std::size_t most) override {
         std::string text;
         std::array<char, 65536> buffer{};
         for (;;) {
+            if (text.size() > most) {
+                throw fileError("read", shown_, EFBIG);
+            }
             const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
             if (got < 0) {
                 if (errno == EINTR) {

@@ -27,6 +27,15 @@ int Program::refuse(std::string_view message, std::string_view hint) const {
 
 std::string Program::helpHint() const { return "Try '" + name_ + " --help'.\n"; }
 
+void Program::print(std::FILE* stream, std::string_view text) const {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() ||
+        std::ferror(stream) != 0 || std::fflush(stream) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        throw fileError("write", stream == stderr ? "standard error" : "standard output", error);
+    }
+}
+
 int Program::finish(int status) const {
     errno = 0;
     if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {

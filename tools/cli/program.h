@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class Program {
     int refuse(std::string_view message, std::string_view hint) const;
     /// "Try 'NAME --help'.\n"
     std::string helpHint() const;
+    /// Writes text to stream (standard output or error) and flushes it; throws FileError
+    /// naming the stream when it cannot.
+    void print(std::FILE* stream, std::string_view text) const;
     /// Flushes and closes standard output, once everything is written: status when all of it
     /// went out, else kFailed after saying that standard output could not be written.
     int finish(int status) const;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/files.h"
 #include "sim/views/plot.h"
+#include "storage/files.h"
+#include "storage/real_file_system.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
         series.push_back({names[policy], &tithes[policy], &deepest[policy]});
     }
     try {
-        quorb::writeFileAtomically(argv[1], quorb::plotSvg(series, "quorb-sim: a made-up sample"));
+        quorb::RealFileSystem disk;
+        quorb::writeFileAtomically(disk, argv[1],
+                                   quorb::plotSvg(series, "quorb-sim: a made-up sample"));
     } catch (const std::exception& error) {
         std::cerr << "quorb-sim-plot-sample: " << error.what() << '\n';
         return 1;

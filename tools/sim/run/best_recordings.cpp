@@ -1,30 +1,25 @@
 #include "sim/run/best_recordings.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
 
 #include "console/screen.h"
-#include "storage/files.h"
-#include "record/keeper.h"
-#include "storage/version.h"
 #include "sim/run/headless.h"
-#include "sim/tally/tally_format.h"
-#include "sim/tally/version_number.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "storage/utc_time.h"
+#include "storage/version.h"
 
 namespace quorb {
 
-std::optional<std::string> folderProblem(const std::filesystem::path& folder) {
-    std::string probe = (folder / ".quorb-sim-XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd == -1) {
-        return "cannot write recordings in " + folder.string() + ": " + std::strerror(errno);
+std::optional<std::string> folderProblem(FileSystem& files, const std::filesystem::path& folder) {
+    std::filesystem::path probe = folder / ".quorb-sim-XXXXXX";
+    try {
+        files.createUnique(probe).reset();
+    } catch (const FileError& failure) {
+        return fileError("write recordings in", folder, failure.error()).what();
     }
-    close(fd);
-    unlink(probe.c_str());
+    files.remove(probe);
     return std::nullopt;
 }
 
@@ -33,13 +28,7 @@ std::optional<std::string> recordingStart(const char* sourceDateEpoch,
     if (sourceDateEpoch == nullptr) {
         return utcText(now);
     }
-    // Up to the last second of 9999, which the time's four digits of year can say.
-    constexpr std::int64_t kLatest = 253402300799;
-    const auto seconds = tally_format::number<std::int64_t>(sourceDateEpoch);
-    if (!seconds || *seconds < 0 || *seconds > kLatest) {
-        return std::nullopt;
-    }
-    return utcText(std::chrono::system_clock::time_point(std::chrono::seconds(*seconds)));
+    return utcTextOfSeconds(sourceDateEpoch);
 }
 
 // This program must be the one that played the games, to play them again.
@@ -51,9 +40,9 @@ std::optional<std::string> cannotRecord(const std::string& name, const SavedRun&
                    "quorb-sim, or merged with such a file";
         }
     }
-    if (saved.version != versionNumber()) {
+    if (saved.version != programVersion()) {
         return "--record-best plays the games again with quorb-sim " +
-               std::string(versionNumber()) + ", but " + name + " was saved by quorb-sim " +
+               std::string(programVersion()) + ", but " + name + " was saved by quorb-sim " +
                saved.version;
     }
     return std::nullopt;
@@ -72,10 +61,11 @@ Recording bestRecording(const RunDescription& run, AnswerPolicy policy, const Ti
     settings.policy = policy;
     RecordedGame played = recordHeadless(settings, game.seed);
     if (played.outcome.tithe != game.tithe) {
-        throw RecordError("the game of seed " + std::to_string(game.seed) + " under " +
-                          std::string(policyName(policy)) + " came to a tithe of " +
-                          std::to_string(played.outcome.tithe) + " when played again, not the " +
-                          std::to_string(game.tithe) + " tallied");
+        throw std::runtime_error("the game of seed " + std::to_string(game.seed) + " under " +
+                                 std::string(policyName(policy)) + " came to a tithe of " +
+                                 std::to_string(played.outcome.tithe) +
+                                 " when played again, not the " + std::to_string(game.tithe) +
+                                 " tallied");
     }
     Recording recording;
     recording.version = std::string(programVersion());
@@ -89,7 +79,7 @@ Recording bestRecording(const RunDescription& run, AnswerPolicy policy, const Ti
     return recording;
 }
 
-std::vector<std::filesystem::path> writeBestRecordings(const RunDescription& run,
+std::vector<std::filesystem::path> writeBestRecordings(FileSystem& files, const RunDescription& run,
                                                        const RunTallies& tallies, std::size_t count,
                                                        const std::filesystem::path& folder,
                                                        const std::string& started) {
@@ -100,7 +90,7 @@ std::vector<std::filesystem::path> writeBestRecordings(const RunDescription& run
             const TitheSeed& game = best[rank - 1];
             const Recording recording = bestRecording(run, run.policies[p], game, started);
             written.push_back(folder / bestRecordingName(run.policies[p], rank, game.seed));
-            writeFileAtomically(written.back(), formatRecording(recording));
+            writeFileAtomically(files, written.back(), formatRecording(recording));
         }
     }
     return written;

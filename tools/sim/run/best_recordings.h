@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "storage/recording.h"
 #include "sim/tally/best_games.h"
 #include "sim/tally/policies.h"
 #include "sim/tally/run_description.h"
 #include "sim/tally/run_tallies.h"
 #include "sim/tally/tally_file.h"
+#include "storage/file_system.h"
+#include "storage/recording.h"
 
 namespace quorb {
 
 /// Why recordings cannot be written in folder (it is missing, not a folder, or not
 /// writable), found by making a file there and removing it; nothing when they can.
-std::optional<std::string> folderProblem(const std::filesystem::path& folder);
+std::optional<std::string> folderProblem(FileSystem& files, const std::filesystem::path& folder);
 
 /// The time the recordings say they started: that of SOURCE_DATE_EPOCH (seconds since
 /// 1970) when it is set, so that runs give the same files, else now; as 2026-12-24T04:24:51Z.
@@ -39,15 +40,15 @@ std::optional<std::string> cannotRecord(const std::string& name, const SavedRun&
 std::string bestRecordingName(AnswerPolicy policy, std::size_t rank, std::uint32_t seed);
 
 /// The game of seed as the run played it under policy, played again with the same keys, one
-/// a second. Throws RecordError when its tithe is not the one tallied: the tallies are not
-/// of this program's games.
+/// a second. Throws std::runtime_error when its tithe is not the one tallied: the tallies are
+/// not of this program's games.
 Recording bestRecording(const RunDescription& run, AnswerPolicy policy, const TitheSeed& game,
                         const std::string& started);
 
 /// Writes the recordings of each policy's count best games (fewer when it kept fewer) into
 /// folder, each whole or not at all, replacing files of the same names. Returns them, policy
-/// by policy, best first; throws RecordError.
-std::vector<std::filesystem::path> writeBestRecordings(const RunDescription& run,
+/// by policy, best first; throws FileError, or std::runtime_error as bestRecording does.
+std::vector<std::filesystem::path> writeBestRecordings(FileSystem& files, const RunDescription& run,
                                                        const RunTallies& tallies, std::size_t count,
                                                        const std::filesystem::path& folder,
                                                        const std::string& started);

@@ -7,7 +7,9 @@
 
 #include "record/replay.h"
 #include "sim/run/runner.h"
-#include "sim/tally/version_number.h"
+#include "storage/memory_file_system.h"
+#include "storage/real_file_system.h"
+#include "storage/version.h"
 #include "support/temporary_folder.h"
 
 namespace quorb {
@@ -39,16 +41,18 @@ RunTallies play(const RunDescription& run) {
 TEST(BestRecordings, EachIsTheGameTheRunTalliedAndReplaysInStep) {
     const RunDescription run = knights(200);
     const RunTallies tallies = play(run);
-    const TemporaryFolder folder;
+    MemoryFileSystem files;
+    const std::filesystem::path folder = "/best";
+    files.addFolder(folder);
     const auto written =
-        writeBestRecordings(run, tallies, 3, folder.path(), "2026-12-24T04:24:51Z");
+        writeBestRecordings(files, run, tallies, 3, folder, "2026-12-24T04:24:51Z");
     ASSERT_EQ(written.size(), 6U);
     for (std::size_t i = 0; i < written.size(); ++i) {
         const std::size_t policy = i / 3;
         const TitheSeed& best = tallies.policies[policy].best.games()[i % 3];
         EXPECT_EQ(written[i],
                   folder / bestRecordingName(run.policies[policy], i % 3 + 1, best.seed));
-        const ParsedRecording parsed = parseRecording(readWholeFile(written[i]));
+        const ParsedRecording parsed = parseRecording(files.text(written[i]));
         ASSERT_TRUE(parsed.recording) << parsed.problem;
         const Recording& recording = *parsed.recording;
         EXPECT_EQ(recording.arguments, (std::vector<std::string>{"-p", "k"}));
@@ -76,7 +80,7 @@ TEST(BestRecordings, AGameThatIsNotTheOneTalliedIsRefused) {
     try {
         bestRecording(run, run.policies[0], wrong, "2026-12-24T04:24:51Z");
         ADD_FAILURE() << "recorded a game of another tithe";
-    } catch (const RecordError& error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
                   "the game of seed " + std::to_string(best.seed) + " under random came to a " +
                       "tithe of " + std::to_string(best.tithe) + " when played again, not the " +
@@ -86,12 +90,12 @@ TEST(BestRecordings, AGameThatIsNotTheOneTalliedIsRefused) {
 
 TEST(BestRecordings, OnlyTalliesOfThisVersionWithTheirBestGamesAreRecorded) {
     const RunDescription run = knights(20);
-    SavedRun saved{std::string(versionNumber()), run, play(run)};
+    SavedRun saved{std::string(programVersion()), run, play(run)};
     EXPECT_EQ(cannotRecord("a.tally", saved), std::nullopt);
     saved.version = "9.9.9";
     EXPECT_EQ(cannotRecord("a.tally", saved),
-              "--record-best plays the games again with quorb-sim " + std::string(versionNumber()) +
-                  ", but a.tally was saved by quorb-sim 9.9.9");
+              "--record-best plays the games again with quorb-sim " +
+                  std::string(programVersion()) + ", but a.tally was saved by quorb-sim 9.9.9");
     saved.tallies.policies[1].best.forget();
     EXPECT_EQ(cannotRecord("a.tally", saved),
               "a.tally keeps no best games for --record-best: it was saved by an older "
@@ -100,13 +104,14 @@ TEST(BestRecordings, OnlyTalliesOfThisVersionWithTheirBestGamesAreRecorded) {
 
 TEST(BestRecordings, TheFolderMustTakeFilesAndTheStartBeATime) {
     const TemporaryFolder folder;
-    EXPECT_EQ(folderProblem(folder.path()), std::nullopt);
+    RealFileSystem disk;
+    EXPECT_EQ(folderProblem(disk, folder.path()), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "the trial file is removed";
-    EXPECT_EQ(folderProblem(folder / "missing"), "cannot write recordings in " +
-                                                     (folder / "missing").string() +
-                                                     ": No such file or directory");
+    EXPECT_EQ(folderProblem(disk, folder / "missing"), "cannot write recordings in " +
+                                                           (folder / "missing").string() +
+                                                           ": No such file or directory");
     std::ofstream(folder / "file") << "x";
-    EXPECT_EQ(folderProblem(folder / "file"),
+    EXPECT_EQ(folderProblem(disk, folder / "file"),
               "cannot write recordings in " + (folder / "file").string() + ": Not a directory");
 
     const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1798086291));

@@ -81,7 +81,14 @@ refused_files)
     "$sim" --merge a.tally c.tally >out 2>err; status=$?
     expect 1 "quorb-sim: cannot merge c.tally with a.tally: their seeds overlap (50-149 in c.tally, 1-100 in a.tally)"
     "$sim" --merge missing.tally >out 2>err; status=$?
-    expect 1 "quorb-sim: missing.tally cannot be read: No such file or directory"
+    expect 1 "quorb-sim: cannot read missing.tally: No such file or directory"
+    # A named pipe is refused at once, not waited on; a folder says what it is.
+    mkfifo pipe.tally
+    timeout 10 "$sim" --merge pipe.tally >out 2>err; status=$?
+    expect 1 "quorb-sim: cannot read pipe.tally: not a regular file"
+    mkdir folder.tally
+    "$sim" --merge folder.tally >out 2>err; status=$?
+    expect 1 "quorb-sim: cannot read folder.tally: Is a directory"
     # More games than there are seeds, refused before a game is played.
     "$sim" --games 4294967297 >out 2>err; status=$?
     expect 2 "$(printf "quorb-sim: --games needs a whole number from 1 to 4294967296 (one game per seed)\nTry 'quorb-sim --help'.")"

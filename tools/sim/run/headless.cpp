@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/console.h"
-#include "console/quit.h"
-#include "game/reckoning.h"
-#include "game/startup.h"
+#include "game/session.h"
+#include "record/kept_summary.h"
 #include "record/recording_keys.h"
 #include "sim/run/policy.h"
-#include "state/game.h"
 
 namespace quorb {
 
@@ -30,48 +27,21 @@ CommandWords commandWords(const GameSettings& settings) {
 }
 
 namespace {
-// Plays the game of seed to its end; whether it reached the reckoning.
-bool playToTheEnd(Game& game, const GameSettings& settings, std::uint32_t seed) {
-    seedGenerator(game, seed);
-    try {
-        runGame(game, commandWords(settings));
-        return true;
-    } catch (const QuitProgram&) {
-        // No policy quits; a game cut short is still counted as it stands.
-        return false;
-    }
-}
-
-GameResult resultOf(const Game& game, std::uint32_t seed) {
-    GameResult result;
-    result.ending = endingOf(game.devotee);
-    result.score = game.devotee.score;
-    result.turns = game.devotee.turn;
-    result.deepestLevel = deepestLevel(game);
-    result.answered = game.deity.answered;
-    result.ignored = game.deity.ignored;
-    result.punished = game.deity.punished;
-    result.sacrificeWorth = game.deity.sacrifices;
-    result.tithe = titheOf(result.score, result.ending);
-    result.role = game.deity.role;
-    result.alignment = game.deity.alignment;
-    result.seed = seed;
-    result.devoteeRace = game.devotee.race;
-    result.devoteeRole = game.devotee.role;
-    result.devoteeGender = game.devotee.gender;
-    return result;
+// The session of a headless game: no screen, what the rules write dropped unseen.
+SessionSetup headlessSetup(const GameSettings& settings, std::uint32_t seed) {
+    SessionSetup setup;
+    setup.seed = seed;
+    setup.words = commandWords(settings);
+    setup.discardOutput = true;
+    return setup;
 }
 }  // namespace
 
 GameResult playHeadless(const GameSettings& settings, std::uint32_t seed, DrawSource* draws) {
     PolicyKeys keys(settings.policy, seed);
-    Console console(keys);
-    console.setDiscarding(true);
-    Game game(console);
-    keys.watch(game);
-    game.random.setSource(draws);
-    playToTheEnd(game, settings, seed);
-    return resultOf(game, seed);
+    GameSession session(keys, headlessSetup(settings, seed));
+    session.game().random.setSource(draws);
+    return resultOf(session.play(), seed);
 }
 
 RecordedGame recordHeadless(const GameSettings& settings, std::uint32_t seed) {
@@ -86,14 +56,10 @@ RecordedGame recordHeadless(const GameSettings& settings, std::uint32_t seed) {
     };
     RecordingKeys keys(policy, clock,
                        [&](const RecordedKey& key) { recorded.keys.push_back(key); });
-    Console console(keys);
-    console.setDiscarding(true);
-    Game game(console);
-    policy.watch(game);
-    keys.watch(game);
-    const bool reached = playToTheEnd(game, settings, seed);
-    recorded.result = resultOf(game, seed);
-    recorded.outcome = outcomeOf(game, reached, keys.inputEnded());
+    GameSession session(keys, headlessSetup(settings, seed));
+    const GameSummary summary = session.play();
+    recorded.result = resultOf(summary, seed);
+    recorded.outcome = outcomeOf(summary);
     return recorded;
 }
 

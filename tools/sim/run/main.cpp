@@ -1,24 +1,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
-#include "storage/files.h"
+#include "cli/program.h"
 #include "sim/run/bench.h"
 #include "sim/run/best_recordings.h"
 #include "sim/run/options.h"
 #include "sim/run/outputs.h"
 #include "sim/run/progress.h"
+#include "sim/run/run_outputs.h"
 #include "sim/run/runner.h"
 #include "sim/run/stop_signals.h"
 #include "sim/tally/seed_ranges.h"
@@ -27,106 +27,52 @@
 #include "sim/views/json.h"
 #include "sim/views/plot.h"
 #include "sim/views/report.h"
+#include "storage/file_error.h"
+#include "storage/files.h"
+#include "storage/real_file_system.h"
 
 namespace {
 using namespace quorb;
 
+const Program kProgram("quorb-sim");
+
+// No tally file of a real run comes near this; a larger one is refused before it fills memory.
 constexpr std::size_t kLargestTallyFile = std::size_t{1} << 30;
 
-// Every way out with a problem says so in one line and exits with 1.
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quorb-sim: %s\n", message.c_str());
-    return 1;
-}
-
-int failWrite(const std::string& what, int error) {
-    return fail("cannot write " + what + ": " + std::strerror(error != 0 ? error : EIO));
-}
-
-bool writeAll(std::FILE* stream, const std::string& text) {
-    errno = 0;
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-           std::ferror(stream) == 0;
-}
-
-// Standard output is checked at the end, once all is written and flushed.
-int finish() {
-    errno = 0;
-    if (std::ferror(stdout) != 0 || std::fflush(stdout) != 0) {
-        const int error = errno;
-        std::fclose(stdout);
-        return failWrite("standard output", error);
-    }
-    errno = 0;
-    if (std::fclose(stdout) != 0) {
-        return failWrite("standard output", errno);
-    }
-    return 0;
-}
-
-// Reads a whole file into text; what went wrong otherwise.
-std::optional<std::string> readFile(const std::string& name, std::string& text) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        return std::string("cannot be read: ") + std::strerror(errno);
-    }
-    std::array<char, 1 << 16> block{};
-    std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-        text.append(block.data(), got);
-        if (text.size() > kLargestTallyFile) {
-            std::fclose(file);
-            return std::string("is too large to be a tally file");
-        }
-    }
-    const int error = std::ferror(file) != 0 ? errno : 0;
-    std::fclose(file);
-    if (error != 0) {
-        return std::string("cannot be read: ") + std::strerror(error);
-    }
-    return std::nullopt;
-}
-
-struct Outcome {
+// A run's figures, played or merged from saved files.
+struct RunFigures {
     RunDescription run;
     RunTallies tallies;
     std::optional<double> seconds;  ///< a run's time; none for merged files
 };
 
-std::variant<Outcome, int> mergeFiles(const SimOptions& options) {
+std::variant<RunFigures, int> mergeFiles(FileSystem& disk, const SimOptions& options) {
     ShardMerger merger;
     for (const std::string& name : options.mergeFiles) {
         std::string text;
-        if (auto fault = readFile(name, text)) {
-            return fail(name + " " + *fault);
+        try {
+            text = readWholeFile(disk, name, kLargestTallyFile);
+        } catch (const FileError& error) {
+            return kProgram.fail(error.what());
         }
         auto loaded = loadTallies(text);
         if (const auto* wrong = std::get_if<std::string>(&loaded)) {
-            return fail(name + " " + *wrong);
+            return kProgram.fail(name + " " + *wrong);
         }
         if (options.recordBest > 0) {
             if (auto refused = cannotRecord(name, std::get<SavedRun>(loaded))) {
-                return fail(*refused);
+                return kProgram.fail(*refused);
             }
         }
         if (auto refused = merger.add(name, std::get<SavedRun>(std::move(loaded)))) {
-            return fail(*refused);
+            return kProgram.fail(*refused);
         }
     }
     SavedRun merged = merger.finish();
-    return Outcome{std::move(merged.run), std::move(merged.tallies), std::nullopt};
+    return RunFigures{std::move(merged.run), std::move(merged.tallies), std::nullopt};
 }
 
-// The files a run writes, each made in its folder before the first game, so that a path
-// that cannot be written fails at once, and renamed into place only when whole.
-struct OutputFiles {
-    std::optional<AtomicFile> csv;
-    std::optional<AtomicFile> save;
-    std::optional<AtomicFile> plot;
-};
-
-std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files,
-                                   const StopSignals& stop) {
+RunRequest requestOf(const SimOptions& options, const StopSignals& stop) {
     RunRequest request;
     request.settings = options.settings;
     request.policies = options.policies;
@@ -137,27 +83,16 @@ std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files
     request.firstSeed = options.seed;
     request.threads = options.threads;
     request.stop = &stop.requested();
+    return request;
+}
 
-    const bool csvOut = planOutputs(options).csvToStdout;
-    std::FILE* csvFile = nullptr;
-    if (files.csv) {
-        const int fd = ::dup(files.csv->fd());
-        csvFile = fd < 0 ? nullptr : ::fdopen(fd, "w");
-        if (csvFile == nullptr) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            return failWrite(*options.csv, errno);
-        }
-    } else if (csvOut) {
-        csvFile = stdout;
-    }
+std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& outputs,
+                                      const StopSignals& stop) {
+    const RunRequest request = requestOf(options, stop);
     std::optional<CsvWriter> csv;
-    if (csvFile != nullptr) {
-        csv.emplace(csvFile, options.seed, options.policies);
+    if (std::optional<TextWriter> rows = outputs.csv()) {
+        csv.emplace(std::move(*rows), options.seed, options.policies);
     }
-    const std::string csvName = csvOut ? "standard output" : options.csv.value_or("");
-
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> finished{false};
     RunTallies tallies;
@@ -170,221 +105,187 @@ std::variant<Outcome, int> playRun(const SimOptions& options, OutputFiles& files
                  isatty(STDERR_FILENO) == 1);
     run.join();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-
-    bool csvWritten = !csv || csv->ok();
-    int csvError = csv && !csv->ok() ? csv->error() : 0;
-    if (files.csv) {
-        errno = 0;
-        if (std::fclose(csvFile) != 0 && csvWritten) {
-            csvWritten = false;
-            csvError = errno;
-        }
+    if (csv && !csv->ok()) {
+        return kProgram.failWrite(outputs.csvName(), csv->error());
     }
-    if (!csvWritten) {
-        return failWrite(csvName, csvError);
-    }
-    if (files.csv) {
-        try {
-            files.csv->commit();
-        } catch (const RecordError& error) {
-            return fail(error.what());
-        }
+    try {
+        outputs.finishCsv();
+    } catch (const FileError& error) {
+        return kProgram.fail(error.what());
     }
     SimOptions played = options;
     played.games = tallies.games();  // all of them, or the first ones when stopped
-    return Outcome{played.description(), std::move(tallies), elapsed.count()};
+    return RunFigures{played.description(), std::move(tallies), elapsed.count()};
 }
 
-// Opens the files of --csv and --save in their folders, or says why it cannot.
-std::optional<std::string> openOutputs(const SimOptions& options, OutputFiles& files,
-                                       StopSignals& stop) {
-    const OutputPlan plan = planOutputs(options);
+// The files beside the report: the saved tallies, the picture and the best games' recordings,
+// each stopping the next; what went wrong, if anything.
+std::optional<std::string> writeFiles(FileSystem& disk, const SimOptions& options,
+                                      RunOutputs& outputs, const RunFigures& figures,
+                                      const std::string& started) {
     try {
-        if (options.csv && !plan.csvToStdout) {
-            files.csv.emplace(*options.csv);
-            stop.removeOnSecond(files.csv->temporary());
-        }
-        if (options.save && !plan.saveToStdout) {
-            files.save.emplace(*options.save);
-            stop.removeOnSecond(files.save->temporary());
+        if (options.save) {
+            outputs.save(saveTallies(figures.run, figures.tallies));
         }
         if (options.plot) {
-            files.plot.emplace(*options.plot);
-            stop.removeOnSecond(files.plot->temporary());
-        }
-    } catch (const RecordError& error) {
-        return error.what();
-    }
-    return std::nullopt;
-}
-
-// The tallies to --save; what went wrong otherwise.
-std::optional<std::string> saveRun(const SimOptions& options, OutputFiles& files,
-                                   const Outcome& outcome) {
-    const std::string text = saveTallies(outcome.run, outcome.tallies);
-    if (!files.save) {
-        return writeAll(stdout, text)
-                   ? std::nullopt
-                   : std::optional<std::string>(std::string("cannot write standard output: ") +
-                                                std::strerror(errno != 0 ? errno : EIO));
-    }
-    if (!files.save->write(text)) {
-        const int error = errno;
-        files.save->abandon();
-        return "cannot write " + *options.save + ": " + std::strerror(error);
-    }
-    try {
-        files.save->commit();
-    } catch (const RecordError& error) {
-        return error.what();
-    }
-    return std::nullopt;
-}
-
-int runProgram(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const auto parsed = parseSimOptions(args);
-    if (const auto* error = std::get_if<OptionError>(&parsed)) {
-        std::fprintf(stderr, "quorb-sim: %s\nTry 'quorb-sim --help'.\n", error->message.c_str());
-        return 2;
-    }
-    SimOptions options = std::get<SimOptions>(parsed);
-    // A closed standard output would hand its number to the next file opened.
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        return failWrite("standard output", errno);
-    }
-    // So would a closed standard error, which may have to take the report: /dev/null holds
-    // its number, and a report sent there counts as not written.
-    const bool stderrClosed = fcntl(STDERR_FILENO, F_GETFD) == -1;
-    if (stderrClosed) {
-        const int fd = ::open("/dev/null", O_WRONLY);
-        if (fd >= 0 && fd != STDERR_FILENO) {
-            ::dup2(fd, STDERR_FILENO);
-            ::close(fd);
-        }
-    }
-    if (options.help || options.version) {
-        std::fputs((options.help ? simUsage() : simVersion()).c_str(), stdout);
-        return finish();
-    }
-    if (options.threads == 0) {
-        options.threads = std::max(1U, std::thread::hardware_concurrency());
-    }
-    if (options.bench) {
-        std::fputs(runBenchmark(options).c_str(), stdout);
-        return finish();
-    }
-    if (auto problem = sharedOutputProblem(options)) {
-        std::fprintf(stderr, "quorb-sim: %s\nTry 'quorb-sim --help'.\n", problem->c_str());
-        return 2;
-    }
-
-    // The recordings' folder and start are settled before the first game is played.
-    std::string started;
-    if (options.recordBest > 0) {
-        if (auto problem = folderProblem(options.recordFolder)) {
-            return fail(*problem);
-        }
-        const auto start =
-            recordingStart(std::getenv("SOURCE_DATE_EPOCH"), std::chrono::system_clock::now());
-        if (!start) {
-            return fail("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970");
-        }
-        started = *start;
-    }
-
-    StopSignals stop;
-    OutputFiles files;
-    if (auto problem = openOutputs(options, files, stop)) {
-        return fail(*problem);
-    }
-    auto outcome = options.merge ? mergeFiles(options) : playRun(options, files, stop);
-    if (const int* status = std::get_if<int>(&outcome)) {
-        return *status;
-    }
-    const Outcome& result = std::get<Outcome>(outcome);
-    const int stoppedBy = stop.signal();
-    if (stoppedBy != 0 && (options.merge || result.tallies.games() == 0)) {
-        return fail("stopped by " + signalName(stoppedBy) + " before any game was played");
-    }
-    // A save that fails still leaves the report to be printed, and then fails the run.
-    std::optional<std::string> saveProblem;
-    if (options.save) {
-        saveProblem = saveRun(options, files, result);
-    }
-    if (files.plot && !saveProblem) {
-        std::vector<PlotSeries> series;
-        for (std::size_t i = 0; i < result.tallies.policies.size(); ++i) {
-            const PolicyTally& tally = result.tallies.policies[i];
-            series.push_back(
-                {std::string(policyName(result.run.policies[i])), &tally.tithes, &tally.deepest});
-        }
-        const std::string title = "quorb-sim: " + std::to_string(result.tallies.games()) +
-                                  " games, seeds " + seedRangesText(result.run.seeds);
-        try {
-            if (!files.plot->write(plotSvg(series, title))) {
-                throw RecordError("cannot write " + *options.plot + ": " + std::strerror(errno));
+            std::vector<PlotSeries> series;
+            for (std::size_t i = 0; i < figures.tallies.policies.size(); ++i) {
+                const PolicyTally& tally = figures.tallies.policies[i];
+                series.push_back({std::string(policyName(figures.run.policies[i])), &tally.tithes,
+                                  &tally.deepest});
             }
-            files.plot->commit();
-        } catch (const RecordError& error) {
-            saveProblem = error.what();
+            outputs.plot(plotSvg(series, "quorb-sim: " + std::to_string(figures.tallies.games()) +
+                                             " games, seeds " + seedRangesText(figures.run.seeds)));
         }
-    }
-    if (options.recordBest > 0 && !saveProblem) {
-        try {
-            writeBestRecordings(result.run, result.tallies, options.recordBest,
+        if (options.recordBest > 0) {
+            writeBestRecordings(disk, figures.run, figures.tallies, options.recordBest,
                                 options.recordFolder, started);
-        } catch (const RecordError& error) {
-            saveProblem = error.what();
         }
+    } catch (const std::runtime_error& error) {
+        return error.what();
     }
-    const OutputPlan plan = planOutputs(options);
-    std::FILE* out = plan.reportToStderr ? stderr : stdout;
+    return std::nullopt;
+}
+
+// What a stopped run says before its figures: which games they hold, and how to play the rest.
+std::string stoppedNote(const SimOptions& options, const RunFigures& figures, int signal) {
+    const std::uint64_t played = figures.tallies.games();
+    const auto nextSeed = static_cast<std::uint32_t>(options.seed + played);  // mod 2^32
+    return "Stopped by " + signalName(signal) + " after " + std::to_string(played) + " of " +
+           std::to_string(options.games) + " games: the figures are those of seeds " +
+           seedRangesText(figures.run.seeds) + "; --seed " + std::to_string(nextSeed) +
+           " --games " + std::to_string(options.games - played) + " plays the rest.\n";
+}
+
+// The files, then the report; a file that fails still leaves the report to be printed, and
+// then fails the run.
+int emit(FileSystem& disk, const SimOptions& options, RunOutputs& outputs,
+         const RunFigures& figures, const std::string& started, int stoppedBy, bool stderrClosed) {
+    const std::optional<std::string> fileProblem =
+        writeFiles(disk, options, outputs, figures, started);
     std::string text;
     if (stoppedBy != 0) {
-        const std::uint64_t played = result.tallies.games();
-        const auto nextSeed = static_cast<std::uint32_t>(options.seed + played);  // mod 2^32
-        const std::string note =
-            "Stopped by " + signalName(stoppedBy) + " after " + std::to_string(played) + " of " +
-            std::to_string(options.games) + " games: the figures are those of seeds " +
-            seedRangesText(result.run.seeds) + "; --seed " + std::to_string(nextSeed) +
-            " --games " + std::to_string(options.games - played) + " plays the rest.\n";
+        const std::string note = stoppedNote(options, figures, stoppedBy);
         if (options.json) {
             std::fputs(("quorb-sim: " + note).c_str(), stderr);
         } else {
             text = note;
         }
     }
-    text += options.json ? formatJson(result.run, result.tallies)
-                         : formatReport(result.run, result.tallies);
-    if (!options.json && result.seconds) {
-        text += formatTiming(result.tallies, *result.seconds);
+    text += options.json ? formatJson(figures.run, figures.tallies)
+                         : formatReport(figures.run, figures.tallies);
+    if (!options.json && figures.seconds) {
+        text += formatTiming(figures.tallies, *figures.seconds);
     }
-    const bool reportWritten =
-        writeAll(out, text) && std::fflush(out) == 0 && !(plan.reportToStderr && stderrClosed);
-    const int reportError = errno;
-    if (saveProblem) {
-        fail(*saveProblem);
+    const bool toStderr = outputs.plan().reportToStderr;
+    int reportError = 0;
+    try {
+        kProgram.print(toStderr ? stderr : stdout, text);
+    } catch (const FileError& error) {
+        reportError = error.error();
     }
-    if (!reportWritten) {
-        // Standard error cannot say that it failed.
-        return plan.reportToStderr ? 1 : failWrite("standard output", reportError);
+    if (fileProblem) {
+        kProgram.fail(*fileProblem);
     }
-    if (const int status = finish(); status != 0) {
+    // Standard error cannot say that it failed.
+    if (toStderr && (reportError != 0 || stderrClosed)) {
+        return kFailed;
+    }
+    if (reportError != 0) {
+        return kProgram.failWrite("standard output", reportError);
+    }
+    if (const int status = kProgram.finish(kSucceeded); status != kSucceeded) {
         return status;
     }
-    if (saveProblem) {
-        return 1;
+    if (fileProblem) {
+        return kFailed;
     }
-    return stoppedBy != 0 ? 128 + stoppedBy : 0;
+    return stoppedBy != 0 ? 128 + stoppedBy : kSucceeded;
+}
+
+// A closed standard error would hand its number to the next file opened, and may have to take
+// the report: /dev/null takes its number, and a report sent there counts as not written.
+bool coverClosedStandardError() {
+    if (fcntl(STDERR_FILENO, F_GETFD) != -1) {
+        return false;
+    }
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && fd != STDERR_FILENO) {
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    return true;
+}
+
+// What the run's recordings say of their start, settled before the first game: the time, or
+// the line that refuses it.
+std::variant<std::string, int> recordingsStart(FileSystem& disk, const SimOptions& options) {
+    if (options.recordBest == 0) {
+        return std::string();
+    }
+    if (auto problem = folderProblem(disk, options.recordFolder)) {
+        return kProgram.fail(*problem);
+    }
+    const auto start =
+        recordingStart(std::getenv("SOURCE_DATE_EPOCH"), std::chrono::system_clock::now());
+    if (!start) {
+        return kProgram.fail("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970");
+    }
+    return *start;
+}
+
+int runProgram(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = parseSimOptions(args);
+    if (const auto* error = std::get_if<OptionError>(&parsed)) {
+        return kProgram.refuse(error->message, kProgram.helpHint());
+    }
+    SimOptions options = std::get<SimOptions>(parsed);
+    // A closed standard output would hand its number to the next file opened.
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        return kProgram.failWrite("standard output", errno);
+    }
+    const bool stderrClosed = coverClosedStandardError();
+    if (options.help || options.version) {
+        std::fputs((options.help ? simUsage() : simVersion()).c_str(), stdout);
+        return kProgram.finish(kSucceeded);
+    }
+    if (options.threads == 0) {
+        options.threads = std::max(1U, std::thread::hardware_concurrency());
+    }
+    if (options.bench) {
+        std::fputs(runBenchmark(options).c_str(), stdout);
+        return kProgram.finish(kSucceeded);
+    }
+    if (auto problem = sharedOutputProblem(options)) {
+        return kProgram.refuse(*problem, kProgram.helpHint());
+    }
+    RealFileSystem disk;
+    const auto started = recordingsStart(disk, options);
+    if (const int* status = std::get_if<int>(&started)) {
+        return *status;
+    }
+    StopSignals stop;
+    std::optional<RunOutputs> outputs;
+    try {
+        outputs.emplace(disk, kProgram, options, stop);
+    } catch (const FileError& error) {
+        return kProgram.fail(error.what());
+    }
+    auto figures = options.merge ? mergeFiles(disk, options) : playRun(options, *outputs, stop);
+    if (const int* status = std::get_if<int>(&figures)) {
+        return *status;
+    }
+    const int stoppedBy = stop.signal();
+    if (stoppedBy != 0 && (options.merge || std::get<RunFigures>(figures).tallies.games() == 0)) {
+        return kProgram.fail("stopped by " + signalName(stoppedBy) + " before any game was played");
+    }
+    return emit(disk, options, *outputs, std::get<RunFigures>(figures),
+                std::get<std::string>(started), stoppedBy, stderrClosed);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return runProgram(argc, argv);
-    } catch (const std::exception& error) {
-        // Out of memory or threads: said in one line, as every other failure.
-        return fail(error.what());
-    }
+    // Out of memory or threads: said in one line, as every other failure.
+    return kProgram.run([&] { return runProgram(argc, argv); });
 }

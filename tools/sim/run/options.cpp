@@ -10,9 +10,8 @@
 #include "cli/getopt_arguments.h"
 #include "data/alignments.h"
 #include "data/roles.h"
-#include "cli/getopt_arguments.h"
 #include "sim/tally/best_games.h"
-#include "sim/tally/version_number.h"
+#include "storage/version.h"
 
 namespace quorb {
 
@@ -361,6 +360,6 @@ std::string simUsage() {
            "  --version         show the version\n";
 }
 
-std::string simVersion() { return "quorb-sim " + std::string(versionNumber()) + "\n"; }
+std::string simVersion() { return "quorb-sim " + std::string(programVersion()) + "\n"; }
 
 }  // namespace quorb

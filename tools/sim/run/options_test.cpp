@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "sim/tally/version_number.h"
+#include "storage/version.h"
 
 namespace quorb {
 namespace {
@@ -259,8 +259,8 @@ TEST(SimOptions, TheUsageNamesEveryOption) {
         EXPECT_LT(end - start, 80U) << usage.substr(start, end - start);
         start = end + 1;
     }
-    EXPECT_EQ(simVersion(), "quorb-sim " + std::string(versionNumber()) + "\n");
-    EXPECT_NE(versionNumber(), "unknown") << "the build gives the version";
+    EXPECT_EQ(simVersion(), "quorb-sim " + std::string(programVersion()) + "\n");
+    EXPECT_NE(programVersion(), "unknown") << "the build gives the version";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class PolicyKeys : public KeySource {
     PolicyKeys(AnswerPolicy policy, std::uint32_t seed);
     /// The game being played; while its god is being chosen, a yes/no question is the set-up
     /// question "Shall I pick ...", always answered yes.
-    void watch(const Game& game) { game_ = &game; }
+    void watch(const Game& game) override { game_ = &game; }
 
     std::optional<Key> nextKey(std::string_view validKeys) override;
 

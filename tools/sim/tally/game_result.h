@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "game/reckoning.h"
+#include "game/session.h"
+#include "state/ending.h"
 
 namespace quorb {
 
@@ -24,5 +25,9 @@ struct GameResult {
     std::int16_t devoteeRole = 0;    ///< the chosen one's profession row, 7 for a Priest(ess)
     std::int16_t devoteeGender = 0;  ///< the chosen one's: 1 female, 2 male (0 if never set up)
 };
+
+/// What a game of that seed left, from its summary; it must have reached its reckoning
+/// (throws std::logic_error otherwise: the tallies count the reckoning's endings alone).
+GameResult resultOf(const GameSummary& summary, std::uint32_t seed);
 
 }  // namespace quorb

@@ -6,6 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "data/alignments.h"
+#include "data/races.h"
+#include "data/roles.h"
 #include "sim/stats/ending_counts.h"
 #include "sim/stats/moments.h"
 #include "sim/stats/value_histogram.h"
@@ -13,13 +16,14 @@
 #include "sim/tally/figures.h"
 #include "sim/tally/game_result.h"
 #include "sim/tally/pair_tally.h"
+#include "state/game.h"
 
 namespace quorb {
 
-inline constexpr int kRoles = 13;
-inline constexpr int kAlignments = 3;
-inline constexpr int kGenders = 2;
-inline constexpr int kDeepestLevel = 65;
+/// The rows of the tables a --by cell counts by; row 0 of each table is empty.
+inline constexpr int kRoles = static_cast<int>(roleTable.size()) - 1;
+inline constexpr int kAlignments = static_cast<int>(alignmentTable.size()) - 1;
+inline constexpr int kGenders = static_cast<int>(genderWords.size()) - 1;
 
 /// The games of one profession and alignment: the figures of a --by row.
 struct CellTally {

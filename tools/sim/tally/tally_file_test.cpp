@@ -12,9 +12,9 @@
 #include "sim/run/headless.h"
 #include "sim/run/runner.h"
 #include "sim/tally/tally_format.h"
-#include "sim/tally/version_number.h"
 #include "sim/views/json.h"
 #include "sim/views/report.h"
+#include "storage/version.h"
 
 namespace quorb {
 namespace {
@@ -521,7 +521,7 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     const std::string otherVersion =
         "cannot merge b.tally: it was saved by quorb-sim 9.9.9, not "
         "this quorb-sim " +
-        std::string(versionNumber());
+        std::string(programVersion());
     EXPECT_EQ(refusal(later), otherVersion);
     ShardMerger alone;
     EXPECT_EQ(alone.add("b.tally", later), otherVersion);

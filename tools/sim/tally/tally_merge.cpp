@@ -4,7 +4,7 @@
 #include "sim/tally/run_description.h"
 #include "sim/tally/seed_ranges.h"
 #include "sim/tally/tally_file.h"
-#include "sim/tally/version_number.h"
+#include "storage/version.h"
 
 namespace quorb {
 
@@ -37,9 +37,9 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
 std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun saved) {
     // A tally belongs to the rules that played it, and a merge is saved and reported as
     // this version's.
-    if (saved.version != versionNumber()) {
+    if (saved.version != programVersion()) {
         return "cannot merge " + name + ": it was saved by quorb-sim " + saved.version +
-               ", not this quorb-sim " + std::string(versionNumber());
+               ", not this quorb-sim " + std::string(programVersion());
     }
     const auto byFirst = [](const auto& a, const auto& b) { return byFirstSeed(a.first, b.first); };
     if (!merged_) {

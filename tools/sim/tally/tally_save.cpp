@@ -4,7 +4,7 @@
 #include "data/roles.h"
 #include "sim/tally/tally_file.h"
 #include "sim/tally/tally_format.h"
-#include "sim/tally/version_number.h"
+#include "storage/version.h"
 
 namespace quorb {
 
@@ -109,7 +109,7 @@ std::string letterText(char letter) { return letter == '\0' ? "-" : std::string(
 
 std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     std::string text = std::string(kMagic) + "\n";
-    text += "version " + std::string(versionNumber()) + "\n";
+    text += "version " + std::string(programVersion()) + "\n";
     text += "profession " + letterText(run.settings.role) + "\n";
     text += "alignment " + letterText(run.settings.alignment) + "\n";
     text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";

@@ -1,11 +1,12 @@
 #include "sim/views/csv.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "data/races.h"
 #include "sim/tally/run_tallies.h"
 #include "sim/views/row_labels.h"
+#include "storage/file_error.h"
 
 namespace quorb {
 
@@ -50,8 +51,8 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
     return text;
 }
 
-CsvWriter::CsvWriter(std::FILE* stream, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies)
-    : stream_(stream), firstSeed_(firstSeed), policies_(std::move(policies)) {
+CsvWriter::CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies)
+    : write_(std::move(writer)), firstSeed_(firstSeed), policies_(std::move(policies)) {
     const std::scoped_lock guard(lock_);
     write(csvHeader());
 }
@@ -60,11 +61,11 @@ bool CsvWriter::write(const std::string& text) {
     if (failed_) {
         return false;
     }
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size() ||
-        std::ferror(stream_) != 0) {
+    try {
+        write_(text);
+    } catch (const FileError& failure) {
         failed_ = true;
-        error_ = errno != 0 ? errno : EIO;
+        error_ = failure.error() != 0 ? failure.error() : EIO;
         return false;
     }
     return true;

@@ -2,10 +2,11 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/tally/chunk_sink.h"
@@ -23,12 +24,15 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
                     const std::vector<AnswerPolicy>& policies,
                     const std::vector<GameResult>& results);
 
-/// Writes the rows of a run to a stream in game order whatever order the threads finish in,
-/// holding at most a few chunks per thread that arrive early. Stops at the first failed write.
+/// Where text goes, all of it; throws FileError when it cannot.
+using TextWriter = std::function<void(std::string_view)>;
+
+/// Writes the rows of a run in game order whatever order the threads finish in, holding at
+/// most a few chunks per thread that arrive early. Stops at the first failed write.
 class CsvWriter : public ChunkSink {
   public:
     /// Writes the header at once.
-    CsvWriter(std::FILE* stream, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies);
+    CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies);
     bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) override;
     /// Whether every write so far succeeded; the errno of the first failure otherwise.
     bool ok() const;
@@ -37,7 +41,7 @@ class CsvWriter : public ChunkSink {
   private:
     bool write(const std::string& text);  // with lock_ held
 
-    std::FILE* stream_;
+    TextWriter write_;
     std::uint32_t firstSeed_;
     std::vector<AnswerPolicy> policies_;
     mutable std::mutex lock_;

@@ -5,42 +5,33 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "data/races.h"
 #include "sim/run/headless.h"
 #include "sim/run/runner.h"
 #include "sim/views/row_labels.h"
+#include "storage/file_error.h"
 #include "support/lines.h"
 
 namespace quorb {
 namespace {
 
-std::string contents(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
 TEST(Csv, AFixedRunHasItsHeaderAndARowPerGameAndPolicy) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
+    std::string written;
     RunRequest request;
     request.settings.role = 'k';
     request.policies = {AnswerPolicy::help, AnswerPolicy::smite};
     request.games = 600;  // several chunks, on several threads
     request.firstSeed = 4294967290U;
     request.threads = 4;
-    CsvWriter writer(file, request.firstSeed, request.policies);
+    CsvWriter writer([&written](std::string_view text) { written += text; }, request.firstSeed,
+                     request.policies);
     std::atomic<std::uint64_t> done{0};
     const RunTallies tallies = runGames(request, done, &writer);
     ASSERT_TRUE(writer.ok());
-    const std::vector<std::string> rows = testing::linesOf(contents(file));
-    std::fclose(file);
+    const std::vector<std::string> rows = testing::linesOf(written);
 
     ASSERT_EQ(rows.size(), 1 + 600 * 2U);
     EXPECT_EQ(rows[0],
@@ -91,9 +82,9 @@ TEST(Csv, AFixedRunHasItsHeaderAndARowPerGameAndPolicy) {
 }
 
 TEST(Csv, ChunksThatComeEarlyWaitForTheirTurn) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    CsvWriter writer(file, 10, {AnswerPolicy::ignore});
+    std::string written;
+    CsvWriter writer([&written](std::string_view text) { written += text; }, 10,
+                     {AnswerPolicy::ignore});
     GameResult quit;
     quit.ending = Ending::quit;
     quit.role = 2;
@@ -103,29 +94,29 @@ TEST(Csv, ChunksThatComeEarlyWaitForTheirTurn) {
     quit.devoteeGender = 2;
     EXPECT_TRUE(writer.take(2, {quit}));
     EXPECT_TRUE(writer.take(0, {GameResult{}, GameResult{}}));
-    EXPECT_EQ(contents(file), csvHeader() +
-                                  "0,10,,,ignore,died,0,0,0,1,0,0,0,0,,,\n"
-                                  "1,11,,,ignore,died,0,0,0,1,0,0,0,0,,,\n"
-                                  "2,12,Barbarian,Chaotic,ignore,quit,0,0,0,1,0,0,0,0,orc,"
-                                  "Caveman,male\n");
-    std::fclose(file);
+    EXPECT_EQ(written, csvHeader() +
+                           "0,10,,,ignore,died,0,0,0,1,0,0,0,0,,,\n"
+                           "1,11,,,ignore,died,0,0,0,1,0,0,0,0,,,\n"
+                           "2,12,Barbarian,Chaotic,ignore,quit,0,0,0,1,0,0,0,0,orc,"
+                           "Caveman,male\n");
 }
 
 TEST(Csv, AFailedWriteStopsTheRunAndKeepsItsReason) {
-    std::FILE* full = std::fopen("/dev/full", "w");
-    if (full == nullptr) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
     RunRequest request;
     request.games = 100000;
     request.threads = 2;
+    std::size_t writes = 0;
+    const auto full = [&writes](std::string_view) {
+        if (++writes > 1) {  // the header fits, the rows do not
+            throw fileError("write", "/disk/rows.csv", ENOSPC);
+        }
+    };
     CsvWriter writer(full, 1, request.policies);
     std::atomic<std::uint64_t> done{0};
     runGames(request, done, &writer);
     EXPECT_FALSE(writer.ok());
     EXPECT_EQ(writer.error(), ENOSPC);
     EXPECT_LT(done.load(), 10000U) << "the run stopped soon after the failure";
-    std::fclose(full);
 }
 
 }  // namespace

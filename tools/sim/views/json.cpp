@@ -6,11 +6,11 @@
 
 #include "data/races.h"
 #include "sim/stats/intervals.h"
-#include "sim/tally/version_number.h"
 #include "sim/views/by_rows.h"
 #include "sim/views/json_pairs.h"
 #include "sim/views/json_text.h"
 #include "sim/views/row_labels.h"
+#include "storage/version.h"
 
 namespace quorb {
 
@@ -147,7 +147,7 @@ std::string byRowsOf(const std::vector<ByRow>& rows) {
 
 std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
     std::string text =
-        "{\n  \"program\": \"quorb-sim\", \"version\": " + quoted(versionNumber()) + ",\n";
+        "{\n  \"program\": \"quorb-sim\", \"version\": " + quoted(programVersion()) + ",\n";
     text += "  \"profession\": " + optional(run.settings.role) +
             ", \"alignment\": " + optional(run.settings.alignment) +
             ", \"debug\": " + (run.settings.debug ? "true" : "false") + ",\n";
