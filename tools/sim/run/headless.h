@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "storage/recording.h"
 #include "selection/command_line.h"
 #include "sim/tally/game_result.h"
 #include "sim/tally/game_settings.h"
 #include "state/random.h"
+#include "storage/recording.h"
 
 namespace quorb {
 

@@ -72,23 +72,9 @@ std::variant<RunFigures, int> mergeFiles(FileSystem& disk, const SimOptions& opt
     return RunFigures{std::move(merged.run), std::move(merged.tallies), std::nullopt};
 }
 
-RunRequest requestOf(const SimOptions& options, const StopSignals& stop) {
-    RunRequest request;
-    request.settings = options.settings;
-    request.policies = options.policies;
-    request.cells = options.byProfession || options.byAlignment;
-    request.devoteeCells = options.byDevotee;
-    request.pairs = options.pairs;
-    request.games = options.games;
-    request.firstSeed = options.seed;
-    request.threads = options.threads;
-    request.stop = &stop.requested();
-    return request;
-}
-
 std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& outputs,
                                       const StopSignals& stop) {
-    const RunRequest request = requestOf(options, stop);
+    const RunRequest request = options.runRequest(&stop.requested());
     std::optional<CsvWriter> csv;
     if (std::optional<TextWriter> rows = outputs.csv()) {
         csv.emplace(std::move(*rows), options.seed, options.policies);

@@ -219,6 +219,20 @@ RunDescription SimOptions::description() const {
     return run;
 }
 
+RunRequest SimOptions::runRequest(const std::atomic<bool>* stop) const {
+    RunRequest request;
+    request.settings = settings;
+    request.policies = policies;
+    request.cells = byProfession || byAlignment;
+    request.devoteeCells = byDevotee;
+    request.pairs = pairs;
+    request.games = games;
+    request.firstSeed = seed;
+    request.threads = threads;
+    request.stop = stop;
+    return request;
+}
+
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args) {
     GetoptArguments arguments("quorb-sim", args);
     const std::vector<std::string>& words = arguments.words();

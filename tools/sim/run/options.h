@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "sim/run/runner.h"
 #include "sim/tally/game_settings.h"
 #include "sim/tally/policies.h"
 #include "sim/tally/run_description.h"
@@ -38,6 +40,8 @@ struct SimOptions {
 
     /// The run these options ask for.
     RunDescription description() const;
+    /// The games these options play, on their threads; stop, when given, ends the run early.
+    RunRequest runRequest(const std::atomic<bool>* stop = nullptr) const;
 };
 
 /// A one-line reason why the arguments were refused.

@@ -7,11 +7,12 @@
 #include <deque>
 #include <string>
 
-#include "console/console.h"
-#include "console/quit.h"
+#include "console/recorded_keys.h"
 #include "console/scripted_keys.h"
 #include "data/roles.h"
-#include "game/startup.h"
+#include "game/reckoning.h"
+#include "game/session.h"
+#include "record/recording_keys.h"
 #include "sim/run/headless.h"
 #include "sim/run/options.h"
 #include "sim/run/policy.h"
@@ -64,14 +65,8 @@ TEST(QuorbSim, EveryLineOfEveryReportFitsEightyColumns) {
         const auto parsed = parseSimOptions(words);
         ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed)) << typed;
         const SimOptions& options = std::get<SimOptions>(parsed);
-        RunRequest request;
-        request.settings = options.settings;
-        request.policies = options.policies;
-        request.cells = options.byProfession || options.byAlignment;
-        request.devoteeCells = options.byDevotee;
-        request.pairs = options.pairs;
+        RunRequest request = options.runRequest();
         request.games = std::min<std::uint64_t>(options.games, 200);
-        request.firstSeed = options.seed;
         request.threads = 4;
         std::atomic<std::uint64_t> done{0};
         RunTallies tallies = runGames(request, done);
@@ -475,39 +470,6 @@ TEST(QuorbSim, EachByTableEndsInAWelchTestOfItsRowsMeanTithesThatClaimsNoMore) {
     }
 }
 
-// Keys given by a policy, recorded so the same game can be replayed with them.
-class RecordingKeys : public KeySource {
-  public:
-    explicit RecordingKeys(KeySource& inner) : inner_(inner) {}
-    std::optional<Key> nextKey(std::string_view validKeys) override {
-        std::optional<Key> key = inner_.nextKey(validKeys);
-        if (key) {
-            keys.push_back(*key);
-        }
-        return key;
-    }
-    std::deque<Key> keys;
-
-  private:
-    KeySource& inner_;
-};
-
-class ReplayKeys : public KeySource {
-  public:
-    explicit ReplayKeys(std::deque<Key> keys) : keys_(std::move(keys)) {}
-    std::optional<Key> nextKey(std::string_view /*validKeys*/) override {
-        if (keys_.empty()) {
-            return std::nullopt;
-        }
-        Key key = keys_.front();
-        keys_.pop_front();
-        return key;
-    }
-
-  private:
-    std::deque<Key> keys_;
-};
-
 TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
     for (std::uint32_t seed = 10; seed < 25; ++seed) {
         GameSettings settings;
@@ -517,20 +479,23 @@ TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
 
         // The same game shown on a screen, its keys recorded...
         PolicyKeys policy(settings.policy, seed);
-        RecordingKeys recorded(policy);
-        Console shown(recorded);
-        Game game(shown);
-        policy.watch(game);
-        seedGenerator(game, seed);
-        const CommandWords words = settings.debug ? CommandWords{"-D"} : CommandWords{};
-        ASSERT_NO_THROW(runGame(game, words));
+        std::vector<Key> pressed;
+        RecordingKeys recorded(
+            policy, [] { return std::uint32_t{0}; },
+            [&pressed](const RecordedKey& key) { pressed.push_back(key.key); });
+        SessionSetup setup;
+        setup.seed = seed;
+        setup.words = settings.debug ? CommandWords{"-D"} : CommandWords{};
+        GameSession shownGame(recorded, setup);
+        ASSERT_TRUE(isReckoned(shownGame.play().ending)) << seed;
+        const Game& game = shownGame.game();
         EXPECT_EQ(game.devotee.score, headless.score) << seed;
         EXPECT_EQ(game.devotee.turn, headless.turns) << seed;
         EXPECT_EQ(game.deity.answered, headless.answered) << seed;
         EXPECT_EQ(game.deity.punished, headless.punished) << seed;
         EXPECT_EQ(game.deity.role, headless.role) << seed;
         // The tithe is the one the final reckoning shows.
-        const std::string shownText = shown.screen().text();
+        const std::string shownText = shownGame.screen().text();
         if (headless.ending == Ending::quit) {
             EXPECT_NE(shownText.find("quit, you get none of that."), std::string::npos) << seed;
             EXPECT_EQ(headless.tithe, 0);
@@ -544,14 +509,12 @@ TEST(QuorbSim, AHeadlessGameIsTheRealGameWithThePolicysKeys) {
 
         // ...and replayed by a player pressing those keys: the policy's own draws never
         // touched the game's generator.
-        ReplayKeys replay(recorded.keys);
-        Console again(replay);
-        Game replayed(again);
-        seedGenerator(replayed, seed);
-        ASSERT_NO_THROW(runGame(replayed, words));
-        EXPECT_EQ(replayed.devotee.score, headless.score) << seed;
-        EXPECT_EQ(replayed.random, game.random) << seed;
-        EXPECT_EQ(again.screen(), shown.screen()) << seed;
+        RecordedKeys replay(pressed);
+        GameSession again(replay, setup);
+        ASSERT_TRUE(isReckoned(again.play().ending)) << seed;
+        EXPECT_EQ(again.game().devotee.score, headless.score) << seed;
+        EXPECT_EQ(again.game().random, game.random) << seed;
+        EXPECT_EQ(again.screen(), shownGame.screen()) << seed;
     }
 }
 

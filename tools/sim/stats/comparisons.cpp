@@ -1,62 +1,24 @@
 #include "sim/stats/comparisons.h"
 
 #include <algorithm>
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <limits>
-#include <numeric>
+
+#include "sim/stats/boost_policy.h"
 
 namespace quorb {
 
 namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-constexpr double kTiny = 1e-300;  // keeps Lentz's continued fractions off a division by 0
-// Both continued fractions need about sqrt(a) steps; this bounds a runaway, not a real case.
-constexpr int kMostSteps = 10'000'000;
 
-// The reentrant form: std::lgamma writes the global signgam, a race between threads.
-double logGamma(double x) {
-    int sign = 0;
-    return ::lgamma_r(x, &sign);
-}
-
-// ln Gamma(x) less its Stirling approximation (x - 1/2) ln x - x + ln(2 pi) / 2, for x >= 10,
-// where the series' next term is below 1e-17.
-double stirlingRemainder(double x) {
-    const double inverse = 1 / x;
-    const double square = inverse * inverse;
-    return inverse *
-           (1.0 / 12 +
-            square * (-1.0 / 360 +
-                      square * (1.0 / 1260 +
-                                square * (-1.0 / 1680 +
-                                          square * (1.0 / 1188 +
-                                                    square * (-691.0 / 360360 + square / 156))))));
-}
-
-// ln B(a, b). Subtracting ln Gamma of large arguments would lose digits in proportion to
-// their size; with the Stirling remainders only the small terms are subtracted.
-double logBeta(double a, double b) {
-    const double low = std::min(a, b);
-    const double high = std::max(a, b);
-    const double total = low + high;
-    constexpr double kHalfLogTwoPi = 0.918938533204672741780;
-    if (low >= 10) {
-        const double remainders =
-            stirlingRemainder(low) + stirlingRemainder(high) - stirlingRemainder(total);
-        return -0.5 * std::log(high) + kHalfLogTwoPi + remainders +
-               (low - 0.5) * std::log(low / total) + high * std::log1p(-low / total);
-    }
-    if (high >= 10) {
-        const double remainders = stirlingRemainder(high) - stirlingRemainder(total);
-        return logGamma(low) + remainders + low - low * std::log(total) +
-               (high - 0.5) * std::log1p(-low / total);
-    }
-    return logGamma(low) + logGamma(high) - logGamma(total);
-}
-
-// ln x when 1 - x is y, keeping the digits of an x near 1.
-double logOf(double x, double y) { return y < 0.5 ? std::log1p(-y) : std::log(x); }
+using Binomial = boost::math::binomial_distribution<double, MathPolicy>;
+using ChiSquared = boost::math::chi_squared_distribution<double, MathPolicy>;
+using FisherF = boost::math::fisher_f_distribution<double, MathPolicy>;
+using Normal = boost::math::normal_distribution<double, MathPolicy>;
 
 // The sum of squared deviations from the mean. With sum = q n + r, sum^2 / n is
 // q^2 n + 2 q r + r^2 / n, so everything but r^2 / n (below n) is taken exactly.
@@ -73,120 +35,19 @@ long double spreadOf(const Moments& moments) {
 long double meanOf(const Moments& moments) {
     return static_cast<long double>(moments.sum()) / static_cast<long double>(moments.count());
 }
-
-// P(a, x) by its power series; converges fast for x < a + 1.
-double lowerGammaSeries(double a, double x) {
-    double term = 1 / a;
-    double sum = term;
-    for (int n = 1; n < kMostSteps; ++n) {
-        term *= x / (a + n);
-        sum += term;
-        if (std::abs(term) < std::abs(sum) * kEpsilon) {
-            break;
-        }
-    }
-    return sum * std::exp(-x + a * std::log(x) - logGamma(a));
-}
-
-// Q(a, x) by its continued fraction (modified Lentz); converges fast for x >= a + 1, and keeps
-// its relative accuracy however small Q is.
-double upperGammaFraction(double a, double x) {
-    double b = x + 1 - a;
-    double c = 1 / kTiny;
-    double d = 1 / b;
-    double h = d;
-    for (int i = 1; i < kMostSteps; ++i) {
-        const double an = -i * (i - a);
-        b += 2;
-        d = an * d + b;
-        d = std::abs(d) < kTiny ? kTiny : d;
-        c = b + an / c;
-        c = std::abs(c) < kTiny ? kTiny : c;
-        d = 1 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::abs(step - 1) < kEpsilon) {
-            break;
-        }
-    }
-    return std::exp(-x + a * std::log(x) - logGamma(a)) * h;
-}
-
-// The continued fraction of I_x(a, b) (modified Lentz); converges fast for
-// x < (a + 1) / (a + b + 2).
-double betaFraction(double a, double b, double x) {
-    const double qab = a + b;
-    const double qap = a + 1;
-    const double qam = a - 1;
-    double c = 1;
-    double d = 1 - qab * x / qap;
-    d = std::abs(d) < kTiny ? kTiny : d;
-    d = 1 / d;
-    double h = d;
-    for (int m = 1; m < kMostSteps; ++m) {
-        const double m2 = 2.0 * m;
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-        d = 1 + aa * d;
-        d = std::abs(d) < kTiny ? kTiny : d;
-        c = 1 + aa / c;
-        c = std::abs(c) < kTiny ? kTiny : c;
-        d = 1 / d;
-        h *= d * c;
-        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-        d = 1 + aa * d;
-        d = std::abs(d) < kTiny ? kTiny : d;
-        c = 1 + aa / c;
-        c = std::abs(c) < kTiny ? kTiny : c;
-        d = 1 / d;
-        const double step = d * c;
-        h *= step;
-        if (std::abs(step - 1) < kEpsilon) {
-            break;
-        }
-    }
-    return h;
-}
-
-// I_x(a, b) with y = 1 - x given as well, so that an x near 1 loses nothing to rounding.
-double betaRatio(double a, double b, double x, double y) {
-    if (!(a > 0) || !(b > 0) || !(x >= 0) || !(y >= 0)) {
-        return kNan;
-    }
-    if (x == 0 || y == 0) {
-        return x == 0 ? 0.0 : 1.0;
-    }
-    const double front = std::exp(a * logOf(x, y) + b * logOf(y, x) - logBeta(a, b));
-    if (x < (a + 1) / (a + b + 2)) {
-        return front * betaFraction(a, b, x) / a;
-    }
-    return 1 - front * betaFraction(b, a, y) / b;
-}
 }  // namespace
 
-double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
-
-double upperGammaRatio(double a, double x) {
-    if (!(a > 0) || !(x >= 0)) {
-        return kNan;
-    }
-    if (x == 0) {
-        return 1;
-    }
-    if (std::isinf(x)) {
-        return 0;
-    }
-    return x < a + 1 ? 1 - lowerGammaSeries(a, x) : upperGammaFraction(a, x);
-}
-
-double betaRatio(double a, double b, double x) {
-    return x >= 0 && x <= 1 ? betaRatio(a, b, x, 1 - x) : kNan;
-}
+double normalCdf(double x) { return cdf(Normal(), x); }
 
 double chiSquareUpperTail(double x, double df) {
     if (std::isnan(x) || !(df > 0)) {
         return kNan;
     }
-    return x <= 0 ? 1.0 : upperGammaRatio(df / 2, x / 2);
+    if (x <= 0) {
+        return 1;
+    }
+    // Boost's chi-square takes finite values only.
+    return std::isinf(x) ? 0.0 : cdf(complement(ChiSquared(df), x));
 }
 
 double fUpperTail(double f, double df1, double df2) {
@@ -199,8 +60,7 @@ double fUpperTail(double f, double df1, double df2) {
     if (std::isinf(df2)) {
         return chiSquareUpperTail(df1 * f, df1);
     }
-    const double spread = df1 * f;
-    return betaRatio(df2 / 2, df1 / 2, df2 / (df2 + spread), spread / (df2 + spread));
+    return cdf(complement(FisherF(df1, df2), f));
 }
 
 double mcnemarP(std::uint64_t b, std::uint64_t c) {
@@ -209,10 +69,8 @@ double mcnemarP(std::uint64_t b, std::uint64_t c) {
     if (2 * fewer >= trials) {  // b == c, no discordant seed at all included
         return 1;
     }
-    // P(X <= k) of X ~ Binomial(n, 1/2) is I_{1/2}(n - k, k + 1).
-    const double tail =
-        betaRatio(static_cast<double>(trials - fewer), static_cast<double>(fewer) + 1, 0.5, 0.5);
-    return std::min(1.0, 2 * tail);
+    const Binomial discordant(static_cast<double>(trials), 0.5);
+    return std::min(1.0, 2 * cdf(discordant, static_cast<double>(fewer)));
 }
 
 double pairedMeanP(const Moments& differences) {
@@ -226,7 +84,7 @@ double pairedMeanP(const Moments& differences) {
         return mean == 0 ? 1.0 : 0.0;
     }
     const long double z = mean / std::sqrt(variance / static_cast<long double>(n));
-    return std::erfc(static_cast<double>(std::abs(z)) / std::sqrt(2.0));
+    return 2 * cdf(complement(Normal(), static_cast<double>(std::abs(z))));
 }
 
 std::vector<double> holmAdjusted(std::span<const double> p) {

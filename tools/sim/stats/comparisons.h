@@ -12,12 +12,6 @@ namespace quorb {
 /// P(Z <= x) of a standard normal Z, accurate in both tails.
 double normalCdf(double x);
 
-/// The regularized upper incomplete gamma Q(a, x) for a > 0, x >= 0; NaN outside.
-double upperGammaRatio(double a, double x);
-
-/// The regularized incomplete beta I_x(a, b) for a, b > 0, 0 <= x <= 1; NaN outside.
-double betaRatio(double a, double b, double x);
-
 /// P(X >= x) of a chi-square X on df > 0 degrees of freedom.
 double chiSquareUpperTail(double x, double df);
 

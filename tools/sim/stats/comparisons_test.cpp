@@ -12,8 +12,8 @@
 namespace quorb {
 namespace {
 
-// Reference values below were computed to 30 digits with mpmath's regularized incomplete
-// gamma and beta and exact binomial sums.
+// Reference values below were computed to 20 digits or more with mpmath: the regularized
+// incomplete gamma and beta at 60 digits, and exact binomial sums.
 
 void expectRelative(double actual, double expected, double tolerance, const char* what) {
     EXPECT_NEAR(actual / expected, 1.0, tolerance)
@@ -29,41 +29,67 @@ TEST(Distributions, ChiSquareTailMatchesReferenceValuesDownToTheSmallest) {
     const std::array cases{
         Case{3.841, 1, 0.050013683763956705},  // the textbook 5% point of one df
         Case{8.9, 11, 0.63112237903022159},    // the README's table by profession
-        Case{0.5, 3, 0.91889141165467586},      Case{40, 5, 1.4933679000503952e-7},
-        Case{1300, 1, 1.1303728441492742e-284}, Case{1380, 3, 6.4417142547846234e-299},
-        Case{100, 100, 0.48119168452795672},    Case{12000, 10000, 1.1470065524601248e-40},
-        Case{1e-8, 2, 0.99999999500000001},     Case{0.01, 0.5, 0.70691910527898042},
+        Case{0.5, 3, 0.91889141165467586},        Case{40, 5, 1.4933679000503952e-7},
+        Case{1300, 1, 1.1303728441492742e-284},   Case{1380, 3, 6.4417142547846234e-299},
+        Case{1400, 3, 2.9456193610163087e-303},   Case{1395, 1, 2.5641360459235136e-305},
+        Case{100, 100, 0.48119168452795672},      Case{12000, 10000, 1.1470065524601248e-40},
+        Case{1.001e7, 1e7, 0.012693185164478449}, Case{1e-8, 2, 0.99999999500000001},
+        Case{0.01, 0.5, 0.70691910527898042},
     };
     for (const Case& c : cases) {
-        expectRelative(chiSquareUpperTail(c.x, c.df), c.p, 1e-10, "chi-square");
+        expectRelative(chiSquareUpperTail(c.x, c.df), c.p, 1e-14, "chi-square");
     }
     EXPECT_EQ(chiSquareUpperTail(0, 4), 1.0);
     EXPECT_EQ(chiSquareUpperTail(-1, 4), 1.0);
     EXPECT_EQ(chiSquareUpperTail(INFINITY, 4), 0.0);
     EXPECT_TRUE(std::isnan(chiSquareUpperTail(1, 0)));
-    EXPECT_TRUE(std::isnan(upperGammaRatio(-1, 1)));
+    EXPECT_TRUE(std::isnan(chiSquareUpperTail(1, -2)));
+    EXPECT_TRUE(std::isnan(chiSquareUpperTail(NAN, 4)));
 }
 
-TEST(Distributions, FTailBetaAndNormalMatchReferenceValues) {
-    expectRelative(fUpperTail(3, 2, 10), 0.095367431640625, 1e-12, "F(2, 10)");
-    expectRelative(fUpperTail(50, 3, 7), 4.2810360387359314e-5, 1e-10, "F(3, 7)");
-    expectRelative(fUpperTail(0.1, 4, 4), 0.97670924117205109, 1e-12, "F(4, 4)");
-    expectRelative(fUpperTail(0.8079, 11, 39386.6), 0.6323300666436031, 1e-10, "F(11, big)");
-    expectRelative(fUpperTail(2.5, 1, 1e6), 0.11384661427079863, 1e-9, "F(1, 1e6)");
+TEST(Distributions, FTailMatchesReferenceValuesDownToTheSmallest) {
+    struct Case {
+        double f;
+        double df1;
+        double df2;
+        double p;
+        double tolerance;
+    };
+    const std::array cases{
+        Case{3, 2, 10, 0.095367431640625, 1e-14},
+        Case{50, 3, 7, 4.2810360387359314e-5, 1e-14},
+        Case{0.1, 4, 4, 0.97670924117205109, 1e-14},
+        Case{5.0 / 3, 7, 5, 0.29675298929566638, 1e-14},        // I_0.3(2.5, 3.5)
+        Case{22.0 / 27, 600, 400, 0.98814634562026288, 1e-14},  // I_0.45(200, 300)
+        Case{0.8079, 11, 39386.6, 0.63233006664360315, 1e-14},  // Welch's by profession
+        Case{0.68207749588915467, 24, 35329.363225548761, 0.87421537831950057, 1e-14},
+        Case{1.5, 11, 333.3, 0.12964529771644714, 1e-14},
+        Case{2.5, 1, 1e6, 0.11384661427079863, 1e-14},
+        Case{5.06, 1, 1e9, 0.024484238215688722, 1e-14},
+        Case{212.4, 7, 22789.1, 6.7606858669582181e-307, 1e-13},
+        // Boost.Math 1.74's incomplete beta is at its weakest with a small a and a b above 100
+        // that is not whole, as Welch's degrees of freedom are.
+        Case{9.0376980266456961, 4, 709.52933833524457, 4.0127592554360878e-7, 2e-12},
+    };
+    for (const Case& c : cases) {
+        expectRelative(fUpperTail(c.f, c.df1, c.df2), c.p, c.tolerance, "F");
+    }
     EXPECT_NEAR(fUpperTail(2.5, 3, INFINITY), chiSquareUpperTail(7.5, 3), 1e-15);
     EXPECT_EQ(fUpperTail(0, 3, 5), 1.0);
+    EXPECT_EQ(fUpperTail(-1, 3, 5), 1.0);
+    EXPECT_TRUE(std::isnan(fUpperTail(NAN, 3, 5)));
+    EXPECT_TRUE(std::isnan(fUpperTail(2, 0, 5)));
+    EXPECT_TRUE(std::isnan(fUpperTail(2, 3, -1)));
+}
 
-    expectRelative(betaRatio(2.5, 3.5, 0.3), 0.2967529892956664, 1e-12, "beta");
-    expectRelative(betaRatio(200, 300, 0.45), 0.98814634562026287, 1e-12, "beta large");
-    EXPECT_EQ(betaRatio(2, 3, 0), 0.0);
-    EXPECT_EQ(betaRatio(2, 3, 1), 1.0);
-    EXPECT_TRUE(std::isnan(betaRatio(2, 3, 1.5)));
-
+TEST(Distributions, NormalMatchesReferenceValues) {
     EXPECT_EQ(normalCdf(0), 0.5);
     expectRelative(normalCdf(1.959963984540054), 0.975, 1e-14, "normal 97.5%");
     expectRelative(normalCdf(1.5), 0.93319279873114193, 1e-14, "normal 1.5");
-    expectRelative(normalCdf(-10), 7.6198530241605261e-24, 1e-12, "normal far tail");
-    expectRelative(normalCdf(-37), 5.7255712225245768e-300, 1e-10, "normal farthest tail");
+    expectRelative(normalCdf(-10), 7.6198530241605261e-24, 1e-13, "normal far tail");
+    expectRelative(normalCdf(-37), 5.7255712225245768e-300, 1e-12, "normal farthest tail");
+    EXPECT_EQ(normalCdf(-INFINITY), 0.0);
+    EXPECT_EQ(normalCdf(INFINITY), 1.0);
 }
 
 TEST(McNemar, ExactBinomialTailOfTheDiscordantSeeds) {
@@ -73,9 +99,13 @@ TEST(McNemar, ExactBinomialTailOfTheDiscordantSeeds) {
     EXPECT_EQ(mcnemarP(0, 0), 1.0) << "no discordant seed";
     EXPECT_EQ(mcnemarP(40, 40), 1.0);
     EXPECT_EQ(mcnemarP(0, 1), 1.0);
-    expectRelative(mcnemarP(30, 60), 0.0020602656809630756, 1e-12, "90 seeds");
-    expectRelative(mcnemarP(5000, 5400), 9.1169493145408867e-5, 1e-10, "10,400 seeds");
-    expectRelative(mcnemarP(100'000, 101'500), 0.00083965411971296274, 1e-9, "201,500 seeds");
+    expectRelative(mcnemarP(30, 60), 0.0020602656809630756, 1e-14, "90 seeds");
+    expectRelative(mcnemarP(5000, 5400), 9.1169493145408867e-5, 1e-14, "10,400 seeds");
+    expectRelative(mcnemarP(9570, 8480), 5.1416924048815895e-16, 1e-14, "18,050 seeds");
+    expectRelative(mcnemarP(100'000, 101'500), 0.00083965411971296274, 1e-14, "201,500 seeds");
+    expectRelative(mcnemarP(3'662'364, 3'723'165), 7.2873462082381386e-111, 1e-14,
+                   "7,385,529 seeds");
+    expectRelative(mcnemarP(7, 1068), 1.6053244126011511e-306, 1e-14, "near the smallest double");
 }
 
 TEST(McNemar, AgreesWithTheBinomialSumEverywhereSmall) {

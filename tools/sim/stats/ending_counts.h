@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/reckoning.h"
+#include "state/ending.h"
 
 namespace quorb {
 

@@ -1,37 +1,25 @@
 #include "sim/stats/intervals.h"
 
+#include <algorithm>
+#include <boost/math/distributions/binomial.hpp>
 #include <cmath>
-#include <numbers>
+
+#include "sim/stats/boost_policy.h"
 
 namespace quorb {
 
 namespace {
 constexpr double kZ95 = 1.959963984540054;  // the normal quantile of 0.975
 constexpr long double kTail = 0.025L;       // each side's share of an equal-tailed 95%
-// Binomial terms farther than this many standard deviations from the mean are below 1e-30
-// of the whole, so walking the window instead of 0..n loses nothing that can move a rank.
-constexpr long double kWindow = 12;
 
-// lgamma would do, but it writes the global signgam, which threads may race on.
-long double logFactorial(std::uint64_t k) {
-    if (k < 16) {
-        long double sum = 0;
-        for (std::uint64_t i = 2; i <= k; ++i) {
-            sum += std::log(static_cast<long double>(i));
-        }
-        return sum;
-    }
-    const auto x = static_cast<long double>(k);
-    const long double x2 = x * x;
-    return x * std::log(x) - x + 0.5L * std::log(2 * std::numbers::pi_v<long double> * x) +
-           1 / (12 * x) - 1 / (360 * x * x2) + 1 / (1260 * x * x2 * x2);
-}
+// In long double, so that a tail that differs from 2.5% in the 17th digit still ranks right.
+using Binomial = boost::math::binomial_distribution<long double, MathPolicy>;
 
-long double binomialTerm(std::uint64_t n, std::uint64_t k, long double p) {
-    const auto kk = static_cast<long double>(k);
-    const auto rest = static_cast<long double>(n - k);
-    return std::exp(logFactorial(n) - logFactorial(k) - logFactorial(n - k) + kk * std::log(p) +
-                    rest * std::log1p(-p));
+// A rank to walk from: Boost's quantile of the law, kept within 0..count (NaN gives 0).
+std::uint64_t rankNear(long double quantile, std::uint64_t count) {
+    return quantile >= 1
+               ? static_cast<std::uint64_t>(std::min(quantile, static_cast<long double>(count)))
+               : 0;
 }
 }  // namespace
 
@@ -83,31 +71,28 @@ std::optional<RankInterval> quantileRanks95(std::uint64_t count, double fraction
     if (count == 0 || !(fraction > 0 && fraction < 1)) {
         return std::nullopt;
     }
-    const auto n = static_cast<long double>(count);
-    const long double p = fraction;
-    const long double q = 1 - p;
-    const long double centre = n * p;
-    const long double reach = kWindow * std::sqrt(n * p * q) + kWindow;
-    const auto first = static_cast<std::uint64_t>(std::max(0.0L, std::floor(centre - reach)));
-    const auto last = static_cast<std::uint64_t>(std::min(n, std::ceil(centre + reach)));
-
-    // low: the largest rank with P(B < low) <= 2.5%, walking up from the window's start.
-    std::uint64_t low = first;
-    long double below = 0;
-    long double term = binomialTerm(count, low, p);
-    while (low < last && below + term <= kTail) {
-        below += term;
-        term *= static_cast<long double>(count - low) / static_cast<long double>(low + 1) * p / q;
+    const Binomial law(static_cast<long double>(count), fraction);
+    const auto below = [&](std::uint64_t rank) {  // P(B < rank)
+        return rank == 0 ? 0.0L : cdf(law, static_cast<long double>(rank - 1));
+    };
+    const auto atLeast = [&](std::uint64_t rank) {  // P(B >= rank)
+        return rank == 0 ? 1.0L : cdf(complement(law, static_cast<long double>(rank - 1)));
+    };
+    // Boost's quantiles, rounded outwards, land on the ranks or next to them; the steps make
+    // each rank the one its definition asks for.
+    std::uint64_t low = std::min(count, rankNear(quantile(law, kTail), count) + 1);
+    while (low < count && below(low + 1) <= kTail) {
         ++low;
     }
-    // high: the smallest rank with P(B >= high) <= 2.5%, walking down from the window's end.
-    std::uint64_t high = last + 1;
-    long double above = 0;
-    term = binomialTerm(count, last, p);
-    while (high > first + 1 && above + term <= kTail) {
-        above += term;
+    while (low > 0 && below(low) > kTail) {
+        --low;
+    }
+    std::uint64_t high = rankNear(quantile(complement(law, kTail)), count) + 1;
+    while (high > 1 && atLeast(high - 1) <= kTail) {
         --high;
-        term *= static_cast<long double>(high) / static_cast<long double>(count - high + 1) * q / p;
+    }
+    while (high <= count && atLeast(high) > kTail) {
+        ++high;
     }
     if (low < 1 || high > count) {
         return std::nullopt;

@@ -55,6 +55,25 @@ TEST(QuantileRanks, NoneWhenTooFewValuesForNinetyFivePercent) {
     EXPECT_FALSE(quantileInterval95(histogramOf({1, 2, 3, 4, 5}), 0.5));
 }
 
+// 0.902606244085508^36 is 1/40 less 1.0e-17 and the next double's power 1/40 plus 1.0e-16
+// (exact powers, from mpmath), so the top rank of 36 values, and mirrored the bottom rank,
+// holds for the first fraction and fails for the second: the tail is weighed against 2.5%
+// itself, not a double near it.
+TEST(QuantileRanks, DecidedAtExactlyTwoAndAHalfPercent) {
+    constexpr double kBelow = 0.902606244085508;
+    constexpr double kAbove = 0.9026062440855082;
+    const std::optional<RankInterval> top = quantileRanks95(36, kBelow);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->low, 29);
+    EXPECT_EQ(top->high, 36);
+    EXPECT_FALSE(quantileRanks95(36, kAbove));
+    const std::optional<RankInterval> bottom = quantileRanks95(36, 1 - kBelow);
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(bottom->low, 1);
+    EXPECT_EQ(bottom->high, 8);
+    EXPECT_FALSE(quantileRanks95(36, 1 - kAbove));
+}
+
 TEST(QuantileRanks, StaySymmetricAndNormalForABillionValues) {
     constexpr std::uint64_t n = 1'000'000'000;
     const std::optional<RankInterval> ranks = quantileRanks95(n, 0.5);

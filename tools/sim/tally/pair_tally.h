@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/reckoning.h"
+#include "state/ending.h"
 #include "sim/stats/ending_pairs.h"
 #include "sim/stats/moments.h"
 #include "sim/tally/game_result.h"
