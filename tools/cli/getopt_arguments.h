@@ -33,6 +33,9 @@ class GetoptArguments {
     const std::string& typed() const;
     /// Whether that word is a long option ("--name").
     bool typedLong() const;
+    /// Whether the last option's value came in the option's own word (-pk, --seed=3), not as
+    /// the next word.
+    bool valueAttached() const { return after_ == at_ + 1; }
     /// The line for an option next() refused with '?': "unknown option WORD" (a long one
     /// named up to its '=') or "--NAME takes no value" for a known one given a value.
     std::string refused() const;

@@ -96,14 +96,7 @@ bool isRunOption(int code) {
            code == kBench || code == kPairs;
 }
 
-std::string longName(int code) {
-    for (const option& candidate : kLongOptions) {
-        if (candidate.name != nullptr && candidate.val == code) {
-            return "--" + std::string(candidate.name);
-        }
-    }
-    return "";
-}
+std::string longName(int code) { return GetoptArguments::longName(kLongOptions.data(), code); }
 
 // -p and -a take one letter, attached (-pk) or as the next argument (-p k), as the game does.
 std::optional<OptionError> takeLetter(SimOptions& options, int code, std::string_view letter) {
@@ -233,23 +226,75 @@ RunRequest SimOptions::runRequest(const std::atomic<bool>* stop) const {
     return request;
 }
 
+namespace {
+// --record-best's second value is the next word, which getopt_long leaves to it.
+std::optional<OptionError> takeRecordBest(SimOptions& options, GetoptArguments& arguments) {
+    const auto count = wholeNumber<std::size_t>(optarg, 1, kBestKept);
+    if (!count) {
+        return OptionError{"--record-best needs a number of games from 1 to " +
+                           std::to_string(kBestKept) + ", then a folder"};
+    }
+    const std::vector<std::string>& words = arguments.words();
+    const std::string_view folder =
+        optind < arguments.argc() ? std::string_view(words[static_cast<std::size_t>(optind)]) : "";
+    if (folder.empty() || folder.starts_with("-")) {
+        return OptionError{"--record-best needs a folder after its number"};
+    }
+    options.recordBest = *count;
+    options.recordFolder = std::string(folder);
+    ++optind;
+    return std::nullopt;
+}
+
+// One option getopt_long read, its value in optarg.
+std::optional<OptionError> takeOption(SimOptions& options, GetoptArguments& arguments, int code) {
+    switch (code) {
+        case kHelp:
+            options.help = true;
+            return std::nullopt;
+        case kVersion:
+            options.version = true;
+            return std::nullopt;
+        case kBench:
+            options.bench = true;
+            return std::nullopt;
+        case kJson:
+            options.json = true;
+            return std::nullopt;
+        case kMerge:
+            options.merge = true;
+            return std::nullopt;
+        case kPairs:
+            options.pairs = true;
+            return std::nullopt;
+        case kDebug:
+            options.settings.debug = true;
+            return std::nullopt;
+        case kRecordBest:
+            return takeRecordBest(options, arguments);
+        case kProfession:
+        case kAlignment:
+            // A word such as -pkk is no letter after -p but a word of its own.
+            if (arguments.valueAttached() && std::string_view(optarg).size() > 1) {
+                return OptionError{"unknown option " + arguments.typed()};
+            }
+            return takeLetter(options, code, optarg);
+        default:
+            return takeValue(options, code, optarg);
+    }
+}
+}  // namespace
+
 std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::string_view>& args) {
     GetoptArguments arguments("quorb-sim", args);
-    const std::vector<std::string>& words = arguments.words();
-    const int argc = arguments.argc();
-    char** argv = arguments.argv();
     SimOptions options;
     std::string runOption;  // the first option that says how to play, as typed
     for (;;) {
-        // The word getopt_long reads next, or is inside: with "-" it never reorders them.
-        const auto at = static_cast<std::size_t>(std::max(optind, 1));
-        int index = -1;
-        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions.data(), &index);
+        // With "-" getopt_long never reorders the words: the files of --merge come as code 1.
+        const int code = arguments.next(kShortOptions, kLongOptions.data());
         if (code == -1) {
             break;
         }
-        const std::string& typed = words[std::min(at, words.size() - 1)];
-        const bool isLong = typed.starts_with("--");
         if (code == 1) {
             options.mergeFiles.emplace_back(optarg);
             continue;
@@ -257,76 +302,21 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
         if (code == ':') {
             return OptionError{optopt == kProfession || optopt == kAlignment
                                    ? *takeLetter(options, optopt, "")
-                                   : OptionError{longName(optopt) + " needs a value"}};
+                                   : OptionError{arguments.missing()}};
         }
         if (code == '?') {
-            return OptionError{isLong && optopt != 0 ? longName(optopt) + " takes no value"
-                                                     : "unknown option " + typed};
+            return OptionError{arguments.refused()};
         }
         if (runOption.empty() && isRunOption(code)) {
-            runOption = isLong ? longName(code) : typed;
+            runOption = arguments.typedLong() ? longName(code) : arguments.typed();
         }
-        std::optional<OptionError> refused;
-        switch (code) {
-            case kHelp:
-                options.help = true;
-                break;
-            case kVersion:
-                options.version = true;
-                break;
-            case kBench:
-                options.bench = true;
-                break;
-            case kJson:
-                options.json = true;
-                break;
-            case kMerge:
-                options.merge = true;
-                break;
-            case kPairs:
-                options.pairs = true;
-                break;
-            case kRecordBest: {
-                // Its second value is the next word, which getopt_long leaves to us.
-                const auto count = wholeNumber<std::size_t>(optarg, 1, kBestKept);
-                if (!count) {
-                    return OptionError{"--record-best needs a number of games from 1 to " +
-                                       std::to_string(kBestKept) + ", then a folder"};
-                }
-                const std::string_view folder =
-                    optind < argc ? std::string_view(words[static_cast<std::size_t>(optind)]) : "";
-                if (folder.empty() || folder.starts_with("-")) {
-                    return OptionError{"--record-best needs a folder after its number"};
-                }
-                options.recordBest = *count;
-                options.recordFolder = std::string(folder);
-                ++optind;
-                break;
-            }
-            case kDebug:
-                options.settings.debug = true;
-                break;
-            case kProfession:
-            case kAlignment: {
-                // A word such as -pkk is no letter after -p but a word of its own.
-                const bool attached = static_cast<std::size_t>(optind) == at + 1;
-                if (attached && std::string_view(optarg).size() > 1) {
-                    return OptionError{"unknown option " + typed};
-                }
-                refused = takeLetter(options, code, optarg);
-                break;
-            }
-            default:
-                refused = takeValue(options, code, optarg);
-                break;
-        }
-        if (refused) {
+        if (std::optional<OptionError> refused = takeOption(options, arguments, code)) {
             return *refused;
         }
     }
     // After "--" every argument is a file, whatever it looks like.
-    for (auto i = static_cast<std::size_t>(optind); i < words.size(); ++i) {
-        options.mergeFiles.push_back(words[i]);
+    for (std::string& file : arguments.rest()) {
+        options.mergeFiles.push_back(std::move(file));
     }
     if (options.help || options.version) {
         return options;

@@ -218,7 +218,7 @@ TEST(SimOptions, TakesTheGnuFormsToo) {
         {{"--s", "1"}, "unknown option --s"},
         {{"-Dx"}, "unknown option -Dx"},
         {{"-Dpkk"}, "unknown option -Dpkk"},
-        {{"--fast=1"}, "unknown option --fast=1"},
+        {{"--fast=1"}, "unknown option --fast"},
         {{"--", "--games"}, "unexpected argument --games (only --merge takes files)"},
         {{"-D", "--merge", "a"},
          "--merge takes the options of its files; -D cannot be given with it"},
