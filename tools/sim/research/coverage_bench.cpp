@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "sim/stats/intervals.h"
 #include "sim/stats/moments.h"
 #include "sim/stats/value_histogram.h"
+#include "text/whole_number.h"
 
 namespace quorb {
 namespace {
@@ -133,17 +133,15 @@ std::optional<Population> readPopulation(const char* path, const RowFilter& filt
             continue;
         }
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            std::int32_t value = 0;
             const std::string_view field = where[c] < fields.size() ? fields[where[c]] : "";
-            const auto [end, error] =
-                std::from_chars(field.data(), field.data() + field.size(), value);
-            if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
+            const std::optional<std::int32_t> value = wholeNumber<std::int32_t>(field);
+            if (!value) {
                 std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no %s\n", path,
                              static_cast<unsigned long long>(row),
                              std::string(kColumns[c]).c_str());
                 return std::nullopt;
             }
-            population.columns[c].push_back(value);
+            population.columns[c].push_back(*value);
         }
     }
     if (population.columns[0].size() < 2) {
@@ -290,9 +288,11 @@ int main(int argc, char** argv) {
     }
     std::uint64_t runs = quorb::kDefaultRuns;
     if (left == 2) {
-        const std::string_view text = argv[optind + 1];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), runs);
-        if (error != std::errc() || end != text.data() + text.size() || runs == 0) {
+        const std::optional<std::uint64_t> given =
+            quorb::wholeNumber<std::uint64_t>(argv[optind + 1], 1);
+        if (given) {
+            runs = *given;
+        } else {
             std::fprintf(stderr, "quorb-sim-coverage: RUNS must be a whole number above 0\n");
             return 2;
         }
