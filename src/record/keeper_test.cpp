@@ -10,7 +10,9 @@
 #include "storage/memory_file_system.h"
 #include "storage/recording.h"
 #include "storage/score_table.h"
+#include "support/barbarians.h"
 #include "support/recorded_game.h"
+#include "support/test_game.h"
 
 namespace quorb {
 namespace {
@@ -27,30 +29,20 @@ KeepSettings person() {
 }
 
 Recording header(std::uint32_t seed = 77, bool seedGiven = false) {
-    Recording recording;
-    recording.version = "test";
-    recording.seed = seed;
+    Recording recording = testing::recordingHeader(seed);
     recording.seedGiven = seedGiven;
-    recording.started = "2026-12-24T04:24:51Z";
     return recording;
 }
 
+// The summary of a game of the Barbarians' Crom that ended so, with a tithe of that much.
 GameSummary summary(Ending ending, std::int32_t tithe) {
-    GameSummary made;
-    made.ending = ending;
-    made.begun = true;
-    made.score = tithe * 10;
-    made.tithe = tithe;
-    made.turns = 100;
-    made.deepest = 5;
-    made.god = "Crom";
-    made.profession = "Barbarian";
-    made.alignmentName = "chaotic";
-    made.raceName = "human";
-    made.genderWord = "female";
-    made.devoteeProfession = "Barbarian";
-    made.rankTitle = "Plunderess";
-    return made;
+    testing::TestGame t;
+    testing::setUpBarbarians(t.game);
+    t.game.stage = Stage::quest;
+    t.game.devotee.score = tithe * 10;
+    t.game.devotee.turn = 100;
+    t.game.devotee.dungeonLevel = 5;
+    return summaryOf(t.game, ending);
 }
 
 // A line of the table for a game played before, better or worse.

@@ -27,14 +27,7 @@ std::string contents(const std::filesystem::path& path) {
     return readWholeFile(files, path);
 }
 
-Recording header(std::uint32_t seed = 77) {
-    Recording recording;
-    recording.version = "test";
-    recording.seed = seed;
-    recording.seedGiven = true;
-    recording.started = "2026-12-24T04:24:51Z";
-    return recording;
-}
+Recording header(std::uint32_t seed = 77) { return testing::recordingHeader(seed); }
 
 TEST(RecordFiles, ARecordingGrowsInATemporaryFileAndTakesItsNameAtTheEnd) {
     TemporaryFolder folder;

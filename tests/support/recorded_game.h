@@ -16,9 +16,10 @@
 
 namespace quorb::testing {
 
-/// Plays one game on `keys` and records it as the quorb program would, one key every 250 ms.
-inline Recording recordGame(KeySource& keys, std::uint32_t seed, std::vector<std::string> arguments,
-                            int height = 25) {
+/// The header of a recording made by a test: version "test", a given seed, the default
+/// height, started 2026-12-24T04:24:51Z; no keys yet.
+inline Recording recordingHeader(std::uint32_t seed, std::vector<std::string> arguments = {},
+                                 int height = 25) {
     Recording recording;
     recording.version = "test";
     recording.arguments = std::move(arguments);
@@ -26,6 +27,13 @@ inline Recording recordGame(KeySource& keys, std::uint32_t seed, std::vector<std
     recording.seedGiven = true;
     recording.height = height;
     recording.started = "2026-12-24T04:24:51Z";
+    return recording;
+}
+
+/// Plays one game on `keys` and records it as the quorb program would, one key every 250 ms.
+inline Recording recordGame(KeySource& keys, std::uint32_t seed, std::vector<std::string> arguments,
+                            int height = 25) {
+    Recording recording = recordingHeader(seed, std::move(arguments), height);
     std::uint32_t clock = 0;
     RecordingKeys recorder(
         keys, [&clock] { return clock += 250; },
