@@ -45,30 +45,16 @@ void addGame(Tally& tally, const Fields& fields, const GameResult& result,
     });
 }
 
-template <typename Tally, typename Fields>
-bool tallyFits(const Tally& tally, const Fields& fields, const Tally& other) {
-    bool fits = true;
-    forEachField(fields, [&](const auto& field) {
-        fits = fits && (tally.*field.member).fitsWith(other.*field.member);
-    });
-    return fits;
-}
-
-template <typename Tally, typename Fields>
-void mergeTally(Tally& tally, const Fields& fields, const Tally& other) {
-    forEachField(fields,
-                 [&](const auto& field) { (tally.*field.member).merge(other.*field.member); });
-}
 }  // namespace
 
 CellTally::CellTally() : scores(kCellExactBits), tithes(kCellExactBits) {}
 
 void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, result, result); }
 
-void CellTally::merge(const CellTally& other) { mergeTally(*this, kCellFields, other); }
+void CellTally::merge(const CellTally& other) { mergeFields(*this, kCellFields, other); }
 
 bool CellTally::fitsWith(const CellTally& other) const {
-    return tallyFits(*this, kCellFields, other);
+    return fieldsFit(*this, kCellFields, other);
 }
 
 PolicyTally::PolicyTally(bool withCells, bool withDevoteeCells) {
@@ -96,28 +82,28 @@ void PolicyTally::add(const GameResult& result, const GameResult& first) {
 }
 
 void PolicyTally::merge(const PolicyTally& other) {
-    mergeTally(*this, kPolicyFields, other);
+    mergeFields(*this, kPolicyFields, other);
     best.merge(other.best);
-    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
-        cells[i].merge(other.cells[i]);
-    }
-    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
-        devoteeCells[i].merge(other.devoteeCells[i]);
+    for (const CellKind& kind : kCellKinds) {
+        std::vector<CellTally>& mine = this->*kind.cells;
+        const std::vector<CellTally>& theirs = other.*kind.cells;
+        for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+            mine[i].merge(theirs[i]);
+        }
     }
 }
 
 bool PolicyTally::fitsWith(const PolicyTally& other) const {
-    if (!tallyFits(*this, kPolicyFields, other)) {
+    if (!fieldsFit(*this, kPolicyFields, other)) {
         return false;
     }
-    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
-        if (!cells[i].fitsWith(other.cells[i])) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
-        if (!devoteeCells[i].fitsWith(other.devoteeCells[i])) {
-            return false;
+    for (const CellKind& kind : kCellKinds) {
+        const std::vector<CellTally>& mine = this->*kind.cells;
+        const std::vector<CellTally>& theirs = other.*kind.cells;
+        for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+            if (!mine[i].fitsWith(theirs[i])) {
+                return false;
+            }
         }
     }
     return true;
