@@ -68,10 +68,12 @@ struct PolicyTally {
     explicit PolicyTally(bool withCells = false, bool withDevoteeCells = false);
     /// first: the first policy's game on the same seed, which differences are taken against.
     void add(const GameResult& result, const GameResult& first);
-    /// Both must have the same kinds of cells.
+    /// Both must have the same kinds of cells (std::logic_error otherwise).
     void merge(const PolicyTally& other);
-    /// Whether merge(other) keeps every count and sum within its type.
+    /// Whether merge(other) keeps every count and sum within its type; the same precondition.
     bool fitsWith(const PolicyTally& other) const;
+    /// Whether both have the same kinds of cells, which merge needs.
+    bool mergesWith(const PolicyTally& other) const;
     std::uint64_t games() const { return scores.count(); }
 
     /// The cell of a profession row 1..kRoles and an alignment row 1..kAlignments.
@@ -147,10 +149,13 @@ struct RunTallies {
                bool allPairs = false);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
-    /// Both must have the same policies, kinds of cells and pairs.
+    /// Both must have the same policies, kinds of cells and pairs, unless the pairs of either
+    /// are unknown (std::logic_error otherwise).
     void merge(const RunTallies& other);
-    /// Whether merge(other) keeps every count and sum within its type.
+    /// Whether merge(other) keeps every count and sum within its type; the same precondition.
     bool fitsWith(const RunTallies& other) const;
+    /// Whether both have the policies, kinds of cells and pairs that merge needs.
+    bool mergesWith(const RunTallies& other) const;
     std::uint64_t games() const { return policies.front().games(); }
 
     std::vector<PolicyTally> policies;
