@@ -17,7 +17,7 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     GameResult offered;
     offered.ending = Ending::offered;
     offered.score = 5000;
-    offered.deepestLevel = 65;
+    offered.deepestLevel = kDeepestLevel;
     offered.answered = 3;
     offered.tithe = 500;
     offered.seed = 12;
@@ -37,7 +37,7 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     EXPECT_EQ(statistics.answered.sum(), 3);
     EXPECT_EQ(statistics.ignored.sum(), 2);
     EXPECT_EQ(statistics.sacrificeWorth.sum(), 14);
-    EXPECT_EQ(statistics.deepest.countBetween(61, 65), 1U);
+    EXPECT_EQ(statistics.deepest.countBetween(kDeepestLevel - 4, kDeepestLevel), 1U);
     ASSERT_EQ(statistics.best.games().size(), 3U);
     EXPECT_EQ(statistics.best.games().front(), (TitheSeed{500, 12}));
 }
