@@ -10,9 +10,9 @@
 
 #include "sim/tally/tally_file.h"
 #include "sim/tally/tally_format.h"
-#include "sim/tally/version_number.h"
 #include "sim/views/json.h"
 #include "sim/views/report.h"
+#include "storage/version.h"
 
 namespace {
 using namespace quorb;
@@ -61,8 +61,9 @@ bool readAndUse(std::string_view text) {
 
     // Another version's file is refused; as this version's, it merges.
     SavedRun own = std::get<SavedRun>(std::move(loaded));
-    require(ShardMerger().add("fuzzed.tally", own).has_value() == (own.version != versionNumber()));
-    own.version = std::string(versionNumber());
+    require(ShardMerger().add("fuzzed.tally", own).has_value() ==
+            (own.version != programVersion()));
+    own.version = std::string(programVersion());
     ShardMerger merger;
     require(!merger.add("fuzzed.tally", std::move(own)).has_value());
     const SavedRun merged = merger.finish();

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the files that read a tally file share: the line reader, the figures of each kind of
-// tally read and checked, and the parts of a file each of them reads. Read in
-// tally_load.cpp (the file, its policies and their cells), tally_load_run.cpp (the run's
-// description), tally_load_figures.cpp and tally_load_pairs.cpp.
+// What the files that read a tally file share: the line reader (tally_load_lines.cpp) and
+// the parts of a file that each of the others reads: the run's description
+// (tally_load_run.cpp), a policy's and a cell's figures (tally_load_figures.cpp) and a pair
+// (tally_load_pairs.cpp), for tally_load.cpp, which reads the file whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ class Reader {
     int line_ = 1;  // the first line, read before, names the format
 };
 
-/// What is wrong with a file, in a few words after "is damaged: line N: "; none when nothing.
+/// What is wrong with a file, as Reader::fault words it; none when nothing is.
 using Fault = std::optional<std::string>;
 
 /// What a policy's figure is read for: the first policy's differences are against itself.
