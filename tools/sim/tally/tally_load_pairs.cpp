@@ -113,6 +113,24 @@ Fault checkDifferences(const Reader& reader, const PairPlace& place, const PairT
     }
     return std::nullopt;
 }
+
+// checkDifferences follows the tithe difference, and needs the shares and the score
+// difference read before it.
+constexpr bool readBeforeTheTitheDifference() {
+    int at = 0;
+    int shares = -1;
+    int score = -1;
+    int tithe = -1;
+    forEachField(kPairFields, [&](const auto& field) {
+        const std::string_view file = field.figure.file;
+        shares = file == figures::titheShares.file ? at : shares;
+        score = file == figures::scoreDifference.file ? at : score;
+        tithe = file == figures::titheDifference.file ? at : tithe;
+        ++at;
+    });
+    return 0 <= shares && shares < tithe && 0 <= score && score < tithe;
+}
+static_assert(readBeforeTheTitheDifference());
 }  // namespace
 
 Fault readPair(Reader& reader, const RunDescription& run, const RunTallies& tallies,
