@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sim/stats/count_members.h"
+
 namespace quorb {
 
 /// How often one ending happens under two policies on the same seeds: the paired table of a
@@ -13,7 +15,13 @@ struct EndingPairs {
     std::uint64_t neither = 0;
 
     void merge(const EndingPairs& other);
-    std::uint64_t count() const { return both + firstOnly + secondOnly + neither; }
+    /// Whether merge(other) keeps every count within its type.
+    bool fitsWith(const EndingPairs& other) const;
+    std::uint64_t count() const;
 };
+
+/// Every count of the table, in the order of a tally file's ending lines.
+inline constexpr CountMembers<EndingPairs, 4> kEndingPairCounts{
+    &EndingPairs::both, &EndingPairs::firstOnly, &EndingPairs::secondOnly, &EndingPairs::neither};
 
 }  // namespace quorb

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <stdexcept>
 
 namespace quorb {
 
@@ -44,6 +45,11 @@ std::int32_t ValueHistogram::lowestOf(std::size_t bucket) const {
 }
 
 void ValueHistogram::merge(const ValueHistogram& other) {
+    // Buckets of another size would be read past their end: a fault of the program's, which
+    // stops it in a release build too.
+    if (other.exactBits_ != exactBits_) {
+        throw std::logic_error("histograms of different buckets merged");
+    }
     if (other.count() == 0) {
         return;
     }

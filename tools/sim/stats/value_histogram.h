@@ -20,7 +20,7 @@ class ValueHistogram {
         maximum_ = moments_.count() == 0 ? value : std::max(maximum_, value);
         moments_.add(value);
     }
-    /// Both must have the same exactBits.
+    /// Both must have the same exactBits (std::logic_error otherwise).
     void merge(const ValueHistogram& other);
     /// Whether merge(other) keeps every count and sum within its type.
     bool fitsWith(const ValueHistogram& other) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace quorb {
 namespace {
@@ -55,6 +56,16 @@ TEST(ValueHistogram, MergingEqualsAddingEverythingToOne) {
         EXPECT_EQ(left.percentile(p), all.percentile(p));
     }
     EXPECT_EQ(left.countBetween(0, 500), all.countBetween(0, 500));
+}
+
+TEST(ValueHistogram, MergingHistogramsOfOtherBucketsIsAFaultOfTheProgram) {
+    ValueHistogram fine(16);
+    ValueHistogram coarse(10);
+    coarse.add(5);
+    EXPECT_THROW(fine.merge(coarse), std::logic_error);
+    EXPECT_THROW(coarse.merge(ValueHistogram(16)), std::logic_error) << "even an empty one";
+    EXPECT_EQ(fine.count(), 0U) << "nothing merged";
+    EXPECT_EQ(coarse.count(), 1U);
 }
 
 TEST(ValueHistogram, BucketsGoOutAndComeBackExactly) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace quorb {
@@ -12,6 +13,9 @@ struct TitheSeed {
     std::uint32_t seed = 0;
     bool operator==(const TitheSeed&) const = default;
 };
+
+/// The numbers of a best game, in the order of its line in a tally file.
+inline constexpr std::tuple kTitheSeedNumbers{&TitheSeed::tithe, &TitheSeed::seed};
 
 /// How many of its best games a policy's tally keeps.
 inline constexpr std::size_t kBestKept = 100;

@@ -11,11 +11,14 @@ namespace quorb {
 
 /// What a figure of a game is, which says how each output shows it.
 enum class FigureKind : std::uint8_t {
-    endings,     ///< how the game ended: the games and share of each ending
-    measure,     ///< an outcome of the game: its mean and interval, and from a histogram its
-                 ///< median and spread
-    perGame,     ///< how often something happened in the game: its mean
-    difference,  ///< the value less the first policy's on the same seed: its mean and interval
+    endings,        ///< how the game ended: the games and share of each ending
+    measure,        ///< an outcome of the game: its mean and interval, and from a histogram its
+                    ///< median and spread
+    perGame,        ///< how often something happened in the game: its mean
+    difference,     ///< the value less the first policy's on the same seed: its mean and interval
+    shares,         ///< of two policies on the same seed, which had the higher value: the seeds
+                    ///< of each way
+    pairedEndings,  ///< how two policies' games of the same seed ended: each ending's table
 };
 
 /// A figure the tallies keep of every game, and its name in each output.
@@ -42,11 +45,13 @@ inline constexpr Figure punished{       "punished",         "punished",         
 inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth};
 inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe};
 inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score};
+inline constexpr Figure titheShares{    "shares",           "",                 "",                Kind::shares,     &GameResult::tithe};
+inline constexpr Figure pairedEndings{  "ending",           "endings",          "",                Kind::pairedEndings};
 // clang-format on
 }  // namespace figures
 
 /// Where a tally holds a figure: an EndingCounts for the endings, else Moments or a
-/// ValueHistogram.
+/// ValueHistogram; a pair's shares in TitheShares and its endings in PairedEndings.
 template <typename Tally, typename Held>
 struct Field {
     using Holder = Held;
@@ -60,6 +65,23 @@ Field(Figure, Held Tally::*) -> Field<Tally, Held>;
 template <typename Fields, typename Visit>
 constexpr void forEachField(const Fields& fields, Visit&& visit) {
     std::apply([&](const auto&... field) { (visit(field), ...); }, fields);
+}
+
+/// Merges each field of other into tally's.
+template <typename Tally, typename Fields>
+void mergeFields(Tally& tally, const Fields& fields, const Tally& other) {
+    forEachField(fields,
+                 [&](const auto& field) { (tally.*field.member).merge(other.*field.member); });
+}
+
+/// Whether mergeFields(tally, fields, other) keeps every count and sum within its type.
+template <typename Tally, typename Fields>
+bool fieldsFit(const Tally& tally, const Fields& fields, const Tally& other) {
+    bool fits = true;
+    forEachField(fields, [&](const auto& field) {
+        fits = fits && (tally.*field.member).fitsWith(other.*field.member);
+    });
+    return fits;
 }
 
 /// Calls visit(field) for each field of one kind held in a Holder, in the list's order.

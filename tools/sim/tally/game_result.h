@@ -18,12 +18,12 @@ struct GameResult {
     std::int32_t ignored = 0;
     std::int32_t punished = 0;
     std::int32_t sacrificeWorth = 0;
-    std::int16_t role = 0;           ///< the god's profession, row 1..13 (0 if never set up)
-    std::int16_t alignment = 0;      ///< the god's alignment, 1..3 (0 if never set up)
+    std::int16_t role = 0;           ///< the god's profession, a roleTable row (0 if never set up)
+    std::int16_t alignment = 0;      ///< the god's, an alignmentTable row (0 if never set up)
     std::uint32_t seed = 0;          ///< the QUORB_SEED that plays the game again
-    std::int16_t devoteeRace = 0;    ///< the chosen one's race row 1..5 (0 if never set up)
+    std::int16_t devoteeRace = 0;    ///< the chosen one's, a raceTable row (0 if never set up)
     std::int16_t devoteeRole = 0;    ///< the chosen one's profession row, 7 for a Priest(ess)
-    std::int16_t devoteeGender = 0;  ///< the chosen one's: 1 female, 2 male (0 if never set up)
+    std::int16_t devoteeGender = 0;  ///< the chosen one's, kFemale or kMale (0 if never set up)
 };
 
 /// What a game of that seed left, from its summary; it must have reached its reckoning

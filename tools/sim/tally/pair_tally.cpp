@@ -2,46 +2,48 @@
 
 namespace quorb {
 
+void TitheShares::merge(const TitheShares& other) { mergeCounts(*this, other, kTitheShareCounts); }
+
+bool TitheShares::fitsWith(const TitheShares& other) const {
+    return countsFit(*this, other, kTitheShareCounts);
+}
+
+std::uint64_t TitheShares::count() const { return totalOf(*this, kTitheShareCounts); }
+
+void PairedEndings::merge(const PairedEndings& other) {
+    for (const Ending ending : kEndings) {
+        (*this)[ending].merge(other[ending]);
+    }
+}
+
+bool PairedEndings::fitsWith(const PairedEndings& other) const {
+    for (const Ending ending : kEndings) {
+        if (!(*this)[ending].fitsWith(other[ending])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PairTally::add(const GameResult& first, const GameResult& second) {
-    ++(second.tithe > first.tithe ? better_ : second.tithe < first.tithe ? worse_ : same_);
+    ++(second.tithe > first.tithe   ? shares_.better
+       : second.tithe < first.tithe ? shares_.worse
+                                    : shares_.same);
     scoreDifference_.add(std::int64_t{second.score} - first.score);
     titheDifference_.add(std::int64_t{second.tithe} - first.tithe);
     for (const Ending ending : kEndings) {
         const bool byFirst = first.ending == ending;
         const bool bySecond = second.ending == ending;
-        EndingPairs& pairs = endings_[static_cast<std::size_t>(ending)];
+        EndingPairs& pairs = endings_[ending];
         ++(byFirst ? (bySecond ? pairs.both : pairs.firstOnly)
                    : (bySecond ? pairs.secondOnly : pairs.neither));
     }
 }
 
-void PairTally::merge(const PairTally& other) {
-    better_ += other.better_;
-    same_ += other.same_;
-    worse_ += other.worse_;
-    scoreDifference_.merge(other.scoreDifference_);
-    titheDifference_.merge(other.titheDifference_);
-    for (std::size_t i = 0; i < endings_.size(); ++i) {
-        endings_[i].merge(other.endings_[i]);
-    }
-}
+void PairTally::merge(const PairTally& other) { mergeFields(*this, kPairFields, other); }
 
 bool PairTally::fitsWith(const PairTally& other) const {
-    return scoreDifference_.fitsWith(other.scoreDifference_) &&
-           titheDifference_.fitsWith(other.titheDifference_);
-}
-
-PairTally PairTally::restored(std::uint64_t better, std::uint64_t same, std::uint64_t worse,
-                              const Moments& scoreDifference, const Moments& titheDifference,
-                              const std::array<EndingPairs, kEndings.size()>& endings) {
-    PairTally tally;
-    tally.better_ = better;
-    tally.same_ = same;
-    tally.worse_ = worse;
-    tally.scoreDifference_ = scoreDifference;
-    tally.titheDifference_ = titheDifference;
-    tally.endings_ = endings;
-    return tally;
+    return fieldsFit(*this, kPairFields, other);
 }
 
 }  // namespace quorb

@@ -1,6 +1,7 @@
 #include "sim/tally/run_tallies.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <type_traits>
 
 namespace quorb {
@@ -45,19 +46,13 @@ void addGame(Tally& tally, const Fields& fields, const GameResult& result,
     });
 }
 
-template <typename Tally, typename Fields>
-bool tallyFits(const Tally& tally, const Fields& fields, const Tally& other) {
-    bool fits = true;
-    forEachField(fields, [&](const auto& field) {
-        fits = fits && (tally.*field.member).fitsWith(other.*field.member);
-    });
-    return fits;
-}
-
-template <typename Tally, typename Fields>
-void mergeTally(Tally& tally, const Fields& fields, const Tally& other) {
-    forEachField(fields,
-                 [&](const auto& field) { (tally.*field.member).merge(other.*field.member); });
+// A merge of tallies of other shapes would read past the end of a vector: a fault of the
+// program's, which the callers rule out (ShardMerger merges runs of the same options alone),
+// and which stops it in a release build too.
+void requireMergeable(bool mergeable) {
+    if (!mergeable) {
+        throw std::logic_error("tallies of different policies, cells or pairs merged");
+    }
 }
 }  // namespace
 
@@ -65,10 +60,10 @@ CellTally::CellTally() : scores(kCellExactBits), tithes(kCellExactBits) {}
 
 void CellTally::add(const GameResult& result) { addGame(*this, kCellFields, result, result); }
 
-void CellTally::merge(const CellTally& other) { mergeTally(*this, kCellFields, other); }
+void CellTally::merge(const CellTally& other) { mergeFields(*this, kCellFields, other); }
 
 bool CellTally::fitsWith(const CellTally& other) const {
-    return tallyFits(*this, kCellFields, other);
+    return fieldsFit(*this, kCellFields, other);
 }
 
 PolicyTally::PolicyTally(bool withCells, bool withDevoteeCells) {
@@ -95,29 +90,35 @@ void PolicyTally::add(const GameResult& result, const GameResult& first) {
     }
 }
 
+bool PolicyTally::mergesWith(const PolicyTally& other) const {
+    return std::all_of(kCellKinds.begin(), kCellKinds.end(), [&](const CellKind& kind) {
+        return (this->*kind.cells).size() == (other.*kind.cells).size();
+    });
+}
+
 void PolicyTally::merge(const PolicyTally& other) {
-    mergeTally(*this, kPolicyFields, other);
+    requireMergeable(mergesWith(other));
+    mergeFields(*this, kPolicyFields, other);
     best.merge(other.best);
-    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
-        cells[i].merge(other.cells[i]);
-    }
-    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
-        devoteeCells[i].merge(other.devoteeCells[i]);
+    for (const CellKind& kind : kCellKinds) {
+        std::vector<CellTally>& mine = this->*kind.cells;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            mine[i].merge((other.*kind.cells)[i]);
+        }
     }
 }
 
 bool PolicyTally::fitsWith(const PolicyTally& other) const {
-    if (!tallyFits(*this, kPolicyFields, other)) {
+    requireMergeable(mergesWith(other));
+    if (!fieldsFit(*this, kPolicyFields, other)) {
         return false;
     }
-    for (std::size_t i = 0; i < cells.size() && i < other.cells.size(); ++i) {
-        if (!cells[i].fitsWith(other.cells[i])) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < devoteeCells.size() && i < other.devoteeCells.size(); ++i) {
-        if (!devoteeCells[i].fitsWith(other.devoteeCells[i])) {
-            return false;
+    for (const CellKind& kind : kCellKinds) {
+        const std::vector<CellTally>& mine = this->*kind.cells;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (!mine[i].fitsWith((other.*kind.cells)[i])) {
+                return false;
+            }
         }
     }
     return true;
@@ -148,13 +149,28 @@ void RunTallies::add(std::span<const GameResult> seedResults) {
     }
 }
 
+// Pairs unknown on either side are not merged: the merge's are unknown too.
+bool RunTallies::mergesWith(const RunTallies& other) const {
+    const auto samePolicies = [](const PolicyPair& a, const PolicyPair& b) {
+        return a.first == b.first && a.second == b.second;
+    };
+    const bool samePairs = !pairsKnown || !other.pairsKnown ||
+                           std::equal(pairs.begin(), pairs.end(), other.pairs.begin(),
+                                      other.pairs.end(), samePolicies);
+    return samePairs &&
+           std::equal(policies.begin(), policies.end(), other.policies.begin(),
+                      other.policies.end(),
+                      [](const PolicyTally& a, const PolicyTally& b) { return a.mergesWith(b); });
+}
+
 bool RunTallies::fitsWith(const RunTallies& other) const {
-    for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
+    requireMergeable(mergesWith(other));
+    for (std::size_t i = 0; i < policies.size(); ++i) {
         if (!policies[i].fitsWith(other.policies[i])) {
             return false;
         }
     }
-    for (std::size_t i = 0; i < pairs.size() && i < other.pairs.size(); ++i) {
+    for (std::size_t i = 0; pairsKnown && other.pairsKnown && i < pairs.size(); ++i) {
         if (!pairs[i].tally.fitsWith(other.pairs[i].tally)) {
             return false;
         }
@@ -163,13 +179,14 @@ bool RunTallies::fitsWith(const RunTallies& other) const {
 }
 
 void RunTallies::merge(const RunTallies& other) {
-    for (std::size_t i = 0; i < policies.size() && i < other.policies.size(); ++i) {
+    requireMergeable(mergesWith(other));
+    for (std::size_t i = 0; i < policies.size(); ++i) {
         policies[i].merge(other.policies[i]);
     }
     if (!other.pairsKnown) {
         forgetPairs();
     }
-    for (std::size_t i = 0; i < pairs.size() && i < other.pairs.size(); ++i) {
+    for (std::size_t i = 0; pairsKnown && i < pairs.size(); ++i) {
         pairs[i].tally.merge(other.pairs[i].tally);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,7 +26,8 @@ inline constexpr int kRoles = static_cast<int>(roleTable.size()) - 1;
 inline constexpr int kAlignments = static_cast<int>(alignmentTable.size()) - 1;
 inline constexpr int kGenders = static_cast<int>(genderWords.size()) - 1;
 
-/// The games of one profession and alignment: the figures of a --by row.
+/// The games of one profession and alignment, or of the chosen one's profession and gender:
+/// the figures of a --by row.
 struct CellTally {
     CellTally();
     void add(const GameResult& result);
@@ -35,7 +37,7 @@ struct CellTally {
     std::uint64_t games() const { return scores.count(); }
 
     EndingCounts endings;
-    ValueHistogram scores;  ///< coarser than a policy's, so 39 of them stay small
+    ValueHistogram scores;  ///< coarser than a policy's, so a policy's many cells stay small
     ValueHistogram tithes;  ///< as coarse, for the interval of its mean
     Moments turns;
     Moments deepest;
@@ -66,18 +68,20 @@ struct PolicyTally {
     explicit PolicyTally(bool withCells = false, bool withDevoteeCells = false);
     /// first: the first policy's game on the same seed, which differences are taken against.
     void add(const GameResult& result, const GameResult& first);
-    /// Both must have the same kinds of cells.
+    /// Both must have the same kinds of cells (std::logic_error otherwise).
     void merge(const PolicyTally& other);
-    /// Whether merge(other) keeps every count and sum within its type.
+    /// Whether merge(other) keeps every count and sum within its type; the same precondition.
     bool fitsWith(const PolicyTally& other) const;
+    /// Whether both have the same kinds of cells, which merge needs.
+    bool mergesWith(const PolicyTally& other) const;
     std::uint64_t games() const { return scores.count(); }
 
-    /// The cell of a profession row 1..13 and an alignment 1..3.
+    /// The cell of a profession row 1..kRoles and an alignment row 1..kAlignments.
     static std::size_t cellOf(int role, int alignment) {
         return static_cast<std::size_t>(role - 1) * kAlignments +
                static_cast<std::size_t>(alignment - 1);
     }
-    /// The devotee cell of the chosen one's profession row 1..13 and gender 1..2.
+    /// The devotee cell of the chosen one's profession row 1..kRoles and gender 1..kGenders.
     static std::size_t devoteeCellOf(int role, int gender) {
         return static_cast<std::size_t>(role - 1) * kGenders + static_cast<std::size_t>(gender - 1);
     }
@@ -113,6 +117,22 @@ inline constexpr std::tuple kPolicyFields{
 };
 // clang-format on
 
+/// One kind of --by cell, by a profession and the row of one other table: where a policy keeps
+/// those cells and where each lies among them.
+struct CellKind {
+    std::vector<CellTally> PolicyTally::*cells;
+    int columns;  ///< the rows of the other table
+    std::size_t (*cellOf)(int role, int column);
+};
+
+/// The cells by the god's profession and alignment.
+inline constexpr CellKind kGodCells{&PolicyTally::cells, kAlignments, &PolicyTally::cellOf};
+/// The cells by the chosen one's profession and gender.
+inline constexpr CellKind kDevoteeCells{&PolicyTally::devoteeCells, kGenders,
+                                        &PolicyTally::devoteeCellOf};
+/// Every kind of --by cell.
+inline constexpr std::array kCellKinds{kGodCells, kDevoteeCells};
+
 /// Two policies of a run, the second measured against the first: their places in the run's
 /// order, first < second.
 struct PolicyPair {
@@ -129,10 +149,13 @@ struct RunTallies {
                bool allPairs = false);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
-    /// Both must have the same policies, kinds of cells and pairs.
+    /// Both must have the same policies, kinds of cells and pairs, unless the pairs of either
+    /// are unknown (std::logic_error otherwise).
     void merge(const RunTallies& other);
-    /// Whether merge(other) keeps every count and sum within its type.
+    /// Whether merge(other) keeps every count and sum within its type; the same precondition.
     bool fitsWith(const RunTallies& other) const;
+    /// Whether both have the policies, kinds of cells and pairs that merge needs.
+    bool mergesWith(const RunTallies& other) const;
     std::uint64_t games() const { return policies.front().games(); }
 
     std::vector<PolicyTally> policies;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 #include "game/reckoning.h"
@@ -16,7 +17,7 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     GameResult offered;
     offered.ending = Ending::offered;
     offered.score = 5000;
-    offered.deepestLevel = 65;
+    offered.deepestLevel = kDeepestLevel;
     offered.answered = 3;
     offered.tithe = 500;
     offered.seed = 12;
@@ -36,7 +37,7 @@ TEST(PolicyTally, CountsEndingsAndSumsTheTallies) {
     EXPECT_EQ(statistics.answered.sum(), 3);
     EXPECT_EQ(statistics.ignored.sum(), 2);
     EXPECT_EQ(statistics.sacrificeWorth.sum(), 14);
-    EXPECT_EQ(statistics.deepest.countBetween(61, 65), 1U);
+    EXPECT_EQ(statistics.deepest.countBetween(kDeepestLevel - 4, kDeepestLevel), 1U);
     ASSERT_EQ(statistics.best.games().size(), 3U);
     EXPECT_EQ(statistics.best.games().front(), (TitheSeed{500, 12}));
 }
@@ -66,6 +67,40 @@ TEST(RunTallies, EachPolicyIsPairedWithTheFirstOnTheSameSeed) {
     EXPECT_DOUBLE_EQ(tallies.policies[1].titheDifference.mean(), 25.0);
     EXPECT_EQ(tallies.policies[1].cells[PolicyTally::cellOf(5, 1)].games(), 4U);
     EXPECT_EQ(tallies.policies[1].cells[PolicyTally::cellOf(5, 2)].games(), 0U);
+}
+
+// Tallies of other shapes merged would be read past their ends; ShardMerger merges runs of the
+// same options alone, so any other merge is a fault of the program's.
+TEST(RunTallies, MergingTalliesOfOtherShapesIsAFaultOfTheProgram) {
+    const RunTallies two(2, false);
+    const std::pair<RunTallies, const char*> others[] = {
+        {RunTallies(3, false), "more policies"},
+        {RunTallies(2, true), "cells"},
+        {RunTallies(2, false, true), "devotee cells"},
+        {RunTallies(3, false, false, true), "every pair"},
+    };
+    for (const auto& [other, what] : others) {
+        RunTallies merged = two;
+        EXPECT_THROW(merged.merge(other), std::logic_error) << what;
+        EXPECT_THROW((void)merged.fitsWith(other), std::logic_error) << what;
+        EXPECT_THROW(RunTallies(other).merge(two), std::logic_error) << what;
+        EXPECT_FALSE(two.mergesWith(other)) << what;
+    }
+    PolicyTally plain;
+    EXPECT_THROW(plain.merge(PolicyTally(true)), std::logic_error);
+    EXPECT_THROW((void)PolicyTally(false, true).fitsWith(plain), std::logic_error);
+
+    // Pairs unknown on either side are no fault: the merge's are unknown.
+    RunTallies known(3, false, false, true);
+    RunTallies unknown(3, false, false, true);
+    unknown.forgetPairs();
+    ASSERT_TRUE(known.mergesWith(unknown) && unknown.mergesWith(known));
+    EXPECT_TRUE(unknown.fitsWith(known));
+    unknown.merge(known);
+    EXPECT_FALSE(unknown.pairsKnown);
+    known.merge(unknown);
+    EXPECT_FALSE(known.pairsKnown);
+    EXPECT_TRUE(known.pairs.empty());
 }
 
 }  // namespace

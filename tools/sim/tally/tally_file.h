@@ -1,7 +1,8 @@
 #pragma once
 
-// Saved tallies: written in tally_save.cpp, read in tally_load.cpp, merged in tally_merge.cpp,
-// with what the first two share in tally_format.h.
+// Saved tallies: written in tally_save.cpp, read in tally_load.cpp (and the parts that
+// tally_load.h lists), merged in tally_merge.cpp, with what writing and reading share in
+// tally_format.h.
 
 #include <optional>
 #include <string>

@@ -408,7 +408,7 @@ TEST(TallyFile, FiguresThatNoRunCanMakeAreRefusedThoughTheChecksumMatches) {
         {withWord(text, "moments turns ", 3, "-1"),
          at("moments turns ", "the sum of turns is beyond what its games can make")},
         // The cells by the chosen one's profession and gender.
-        {withWord(text, "devotees ", 1, "27"),
+        {withWord(text, "devotees ", 1, std::to_string(kRoles * kGenders + 1)),
          at("devotees ", "expected the number of devotee cells")},
         {withWord(text, "devotee a f", 2, "x"),
          at("devotee a f", "expected a devotee cell: a profession and a gender letter")},

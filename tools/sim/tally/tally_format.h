@@ -1,8 +1,9 @@
 #pragma once
 
 // What the writing and the reading of tally files share: their first line, the checksum
-// of their last, and how numbers are spelt.
+// of their last, how numbers are spelt, and how the --by cells are written.
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "data/alignments.h"
+#include "data/races.h"
 #include "sim/stats/moments.h"
+#include "sim/tally/run_tallies.h"
 
 namespace quorb::tally_format {
 
@@ -21,8 +25,44 @@ inline constexpr std::string_view kMagic = "quorb-sim tallies 2";
 /// still read, their best games unknown.
 inline constexpr std::string_view kMagicWithoutBest = "quorb-sim tallies 1";
 
-/// The letters of the chosen one's genders 1 and 2 in a file's devotee cells.
-inline constexpr std::string_view kGenderLetters = "fm";
+/// The letter of a gender row in a file's devotee cells: the first of its word, "f" or "m".
+constexpr char genderLetter(int gender) { return genderWords[gender][kGenderWord].front(); }
+
+/// The gender row of a letter in a file's devotee cells, 0 when it names none.
+constexpr int genderByLetter(char letter) {
+    for (int gender = 1; gender <= kGenders; ++gender) {
+        if (genderLetter(gender) == letter) {
+            return gender;
+        }
+    }
+    return 0;
+}
+
+static_assert(genderLetter(kFemale) == 'f' && genderLetter(kMale) == 'm' &&
+                  genderByLetter('f') == kFemale && genderByLetter('m') == kMale,
+              "the files saved already write the genders as f and m");
+
+/// How a file writes one kind of --by cell: a line of the number that hold games ("cells 5"),
+/// then each such cell's line (its word, the profession's letter and the other row's, as
+/// "cell a l") and figures, by profession and then the other row.
+struct CellLines {
+    CellKind kind;
+    std::string_view countWord;
+    std::string_view cellWord;
+    std::string_view name;    ///< what messages call one
+    std::string_view column;  ///< what messages call the other row
+    char (*letterOf)(int column);
+    int (*columnOf)(char letter);  ///< 0 when the letter names no row
+};
+
+/// Every kind of --by cell in the order of the file, each only in runs that keep it.
+inline constexpr std::array kCellLines{
+    CellLines{kGodCells, "cells", "cell", "cell", "an alignment",
+              [](int alignment) { return alignmentTable[alignment].letter; },
+              [](char letter) { return int{alignmentByLetter(letter)}; }},
+    CellLines{kDevoteeCells, "devotees", "devotee", "devotee cell", "a gender", genderLetter,
+              genderByLetter},
+};
 
 /// The checksum of a file's text before its last line: enough to tell a damaged file.
 std::uint64_t checksum(std::string_view text);

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "data/alignments.h"
 #include "data/roles.h"
 #include "sim/tally/tally_file.h"
 #include "sim/tally/tally_format.h"
@@ -38,6 +37,31 @@ void put(std::string& text, std::string_view name, const EndingCounts& endings) 
     text += "\n";
 }
 
+// The words that name a table, then its counts, on one line.
+template <typename Counts, std::size_t N>
+void putCounts(std::string& text, std::string_view words, const Counts& counts,
+               const CountMembers<Counts, N>& members) {
+    text += words;
+    for (const auto member : members) {
+        text += " " + std::to_string(counts.*member);
+    }
+    text += "\n";
+}
+
+// "shares", then the second's seeds better, the same and worse by tithe.
+void put(std::string& text, std::string_view name, const TitheShares& shares) {
+    putCounts(text, name, shares, kTitheShareCounts);
+}
+
+// For each ending "ending" and its name, then its seeds under both, the first only, the
+// second only and neither.
+void put(std::string& text, std::string_view name, const PairedEndings& endings) {
+    for (const Ending ending : kEndings) {
+        putCounts(text, std::string(name) + " " + std::string(endingName(ending)), endings[ending],
+                  kEndingPairCounts);
+    }
+}
+
 template <typename Tally, typename Fields>
 void putTally(std::string& text, const Tally& tally, const Fields& fields) {
     forEachField(fields,
@@ -52,35 +76,37 @@ void put(std::string& text, const BestGames& best) {
     }
     text += "best " + std::to_string(best.games().size()) + "\n";
     for (const TitheSeed& game : best.games()) {
-        text += std::to_string(game.tithe) + " " + std::to_string(game.seed) + "\n";
+        std::string line;
+        forEachField(kTitheSeedNumbers, [&](const auto member) {
+            line += (line.empty() ? "" : " ") + std::to_string(game.*member);
+        });
+        text += line + "\n";
     }
 }
 
-std::ptrdiff_t filledCells(const std::vector<CellTally>& cells) {
-    return std::count_if(cells.begin(), cells.end(),
-                         [](const CellTally& c) { return c.games() > 0; });
-}
-
-// "devotees" and the number that hold games, then each as "devotee" with the chosen one's
-// profession letter and gender letter (f or m), then its figures.
-void putDevoteeCells(std::string& text, const std::vector<CellTally>& cells) {
-    text += "devotees " + std::to_string(filledCells(cells)) + "\n";
+// One kind of cell, when the run keeps it: the number that hold games, then each of them.
+void putCells(std::string& text, const PolicyTally& tally, const CellLines& lines) {
+    const std::vector<CellTally>& cells = tally.*lines.kind.cells;
+    if (cells.empty()) {
+        return;
+    }
+    const auto filled =
+        std::count_if(cells.begin(), cells.end(), [](const CellTally& c) { return c.games() > 0; });
+    text += std::string(lines.countWord) + " " + std::to_string(filled) + "\n";
     for (int role = 1; role <= kRoles; ++role) {
-        for (int gender = 1; gender <= kGenders; ++gender) {
-            const CellTally& cell = cells[PolicyTally::devoteeCellOf(role, gender)];
+        for (int column = 1; column <= lines.kind.columns; ++column) {
+            const CellTally& cell = cells[lines.kind.cellOf(role, column)];
             if (cell.games() == 0) {
                 continue;
             }
-            text += std::string("devotee ") + roleTable[static_cast<std::size_t>(role)].letter +
-                    " " + kGenderLetters[static_cast<std::size_t>(gender - 1)] + "\n";
+            text += std::string(lines.cellWord) + " " + roleTable[role].letter + " " +
+                    lines.letterOf(column) + "\n";
             putTally(text, cell, kCellFields);
         }
     }
 }
 
-// "paired unknown", or their number and for each "pair FIRST SECOND", the second's seeds better,
-// the same and worse by tithe, its score and tithe less the first's, and each ending's seeds under
-// both, the first only, the second only and neither.
+// "paired unknown", or their number and for each "pair FIRST SECOND", then its figures.
 void putPairs(std::string& text, const RunDescription& run, const RunTallies& tallies) {
     if (!tallies.pairsKnown) {
         text += "paired unknown\n";
@@ -88,19 +114,9 @@ void putPairs(std::string& text, const RunDescription& run, const RunTallies& ta
     }
     text += "paired " + std::to_string(tallies.pairs.size()) + "\n";
     for (const PolicyPair& pair : tallies.pairs) {
-        const PairTally& tally = pair.tally;
         text += "pair " + std::string(policyName(run.policies[pair.first])) + " " +
                 std::string(policyName(run.policies[pair.second])) + "\n";
-        text += "shares " + std::to_string(tally.better()) + " " + std::to_string(tally.same()) +
-                " " + std::to_string(tally.worse()) + "\n";
-        put(text, figures::scoreDifference.file, tally.scoreDifference());
-        put(text, figures::titheDifference.file, tally.titheDifference());
-        for (const Ending ending : kEndings) {
-            const EndingPairs& cells = tally.ending(ending);
-            text += "ending " + std::string(endingName(ending)) + " " + std::to_string(cells.both) +
-                    " " + std::to_string(cells.firstOnly) + " " + std::to_string(cells.secondOnly) +
-                    " " + std::to_string(cells.neither) + "\n";
-        }
+        putTally(text, pair.tally, kPairFields);
     }
 }
 
@@ -125,23 +141,8 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
         text += "policy " + std::string(policyName(run.policies[i])) + "\n";
         putTally(text, tally, kPolicyFields);
         put(text, tally.best);
-        if (!tally.cells.empty()) {
-            text += "cells " + std::to_string(filledCells(tally.cells)) + "\n";
-            for (int role = 1; role <= kRoles; ++role) {
-                for (int alignment = 1; alignment <= kAlignments; ++alignment) {
-                    const CellTally& cell = tally.cells[PolicyTally::cellOf(role, alignment)];
-                    if (cell.games() == 0) {
-                        continue;
-                    }
-                    text += std::string("cell ") +
-                            roleTable[static_cast<std::size_t>(role)].letter + " " +
-                            alignmentTable[static_cast<std::size_t>(alignment)].letter + "\n";
-                    putTally(text, cell, kCellFields);
-                }
-            }
-        }
-        if (!tally.devoteeCells.empty()) {
-            putDevoteeCells(text, tally.devoteeCells);
+        for (const CellLines& lines : kCellLines) {
+            putCells(text, tally, lines);
         }
     }
     putPairs(text, run, tallies);
