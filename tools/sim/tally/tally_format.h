@@ -4,17 +4,18 @@
 // of their last, how numbers are spelt, and how the --by cells are written.
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "data/alignments.h"
 #include "data/races.h"
 #include "sim/stats/moments.h"
 #include "sim/tally/run_tallies.h"
+#include "text/whole_number.h"
 
 namespace quorb::tally_format {
 
@@ -77,17 +78,14 @@ std::string wideText(WideInt value);
 /// A 128-bit sum read back: at most 38 digits, so it stays below 2^127; none otherwise.
 std::optional<WideInt> wideNumber(std::string_view text);
 
-/// A whole number of that type, all of the text and no sign on an unsigned one; none otherwise.
+/// The number of a line of two words, KEYWORD NUMBER; none for any other line.
 template <typename Number>
-std::optional<Number> number(std::string_view text) {
-    Number value{};
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc{} || result.ptr != end ||
-        (text.front() == '-' && std::is_unsigned_v<Number>)) {
+std::optional<Number> keyedNumber(const std::vector<std::string_view>& line,
+                                  std::string_view keyword) {
+    if (line.size() != 2 || line[0] != keyword) {
         return std::nullopt;
     }
-    return value;
+    return wholeNumber<Number>(line[1]);
 }
 
 }  // namespace quorb::tally_format

@@ -79,7 +79,8 @@ std::optional<TitheSeed> bestGameOf(const std::vector<std::string_view>& words) 
     std::size_t at = 0;
     forEachField(kTitheSeedNumbers, [&](const auto member) {
         using Number = std::remove_cvref_t<decltype(game.*member)>;
-        const auto value = read ? number<Number>(words[at++]) : std::nullopt;
+        const std::optional<Number> value =
+            read ? wholeNumber<Number>(words[at++]) : std::optional<Number>();
         read = read && value;
         game.*member = value.value_or(Number{});
     });
@@ -95,8 +96,7 @@ Fault readBest(Reader& reader, std::string_view policy, PolicyTally& tally, cons
         return std::nullopt;
     }
     const std::string name(policy);
-    const auto count =
-        line.size() == 2 && line[0] == "best" ? number<std::uint64_t>(line[1]) : std::nullopt;
+    const auto count = keyedNumber<std::uint64_t>(line, "best");
     if (!count || *count != std::min<std::uint64_t>(kBestKept, seeds.games)) {
         return reader.fault("expected the number of best games of " + name);
     }
@@ -133,9 +133,7 @@ Fault readCells(Reader& reader, const CellLines& lines, PolicyTally& tally, std:
     }
     const std::string name(lines.name);
     const auto countLine = reader.words();
-    const auto filled = countLine.size() == 2 && countLine[0] == lines.countWord
-                            ? number<std::size_t>(countLine[1])
-                            : std::nullopt;
+    const auto filled = keyedNumber<std::size_t>(countLine, lines.countWord);
     if (!filled || *filled > cells.size()) {
         return reader.fault("expected the number of " + name + "s");
     }
@@ -198,7 +196,7 @@ Fault readPairs(Reader& reader, const RunSeeds& seeds, SavedRun& saved) {
         if (line.size() == 2 && line[0] == "paired" && line[1] == "unknown") {
             saved.tallies.forgetPairs();
         } else if (line.size() != 2 || line[0] != "paired" ||
-                   number<std::size_t>(line[1]) != saved.tallies.pairs.size()) {
+                   wholeNumber<std::size_t>(line[1]) != saved.tallies.pairs.size()) {
             return reader.fault("expected the number of pairs");
         }
     }

@@ -16,7 +16,7 @@ using namespace tally_format;
 // The count, sum and sum of squares that moments and histograms are both saved with, from
 // the third word on.
 std::optional<Moments> totalsOf(const std::vector<std::string_view>& words) {
-    const auto count = number<std::uint64_t>(words[2]);
+    const auto count = wholeNumber<std::uint64_t>(words[2]);
     const auto sum = wideNumber(words[3]);
     const auto squares = wideNumber(words[4]);
     if (!count || !sum || !squares || *squares < 0) {
@@ -98,8 +98,8 @@ Fault readBuckets(Reader& reader, const std::string& name, std::uint64_t filled,
         if (bucket.size() != 2) {
             return reader.fault("expected a bucket of " + name);
         }
-        const auto lowest = number<std::int32_t>(bucket[0]);
-        const auto inBucket = number<std::uint64_t>(bucket[1]);
+        const auto lowest = wholeNumber<std::int32_t>(bucket[0]);
+        const auto inBucket = wholeNumber<std::uint64_t>(bucket[1]);
         if (!lowest || !inBucket || *inBucket == 0 || *lowest <= previous ||
             !values.restoreBucket(*lowest, *inBucket)) {
             return reader.fault("not the next bucket of " + name);
@@ -117,8 +117,8 @@ Fault read(Reader& reader, const Figure& figure, const Place&, ValueHistogram& v
         return reader.fault("expected the histogram of " + name);
     }
     const auto totals = totalsOf(words);
-    const auto maximum = number<std::int32_t>(words[5]);
-    const auto filled = number<std::uint64_t>(words[6]);
+    const auto maximum = wholeNumber<std::int32_t>(words[5]);
+    const auto filled = wholeNumber<std::uint64_t>(words[6]);
     if (!totals || !maximum || !filled) {
         return reader.fault("a number is not one");
     }
@@ -141,7 +141,7 @@ Fault read(Reader& reader, const Figure& figure, const Place&, EndingCounts& end
         return reader.fault("expected the " + name);
     }
     for (std::size_t i = 0; i < kEndings.size(); ++i) {
-        const auto count = number<std::uint64_t>(words[i + 1]);
+        const auto count = wholeNumber<std::uint64_t>(words[i + 1]);
         if (!count) {
             return reader.fault("a number is not one");
         }

@@ -29,7 +29,7 @@ std::optional<Counts> countsOf(const std::vector<std::string_view>& words, std::
     Counts counts;
     std::uint64_t left = games;
     for (std::size_t i = 0; i < N; ++i) {
-        const auto part = number<std::uint64_t>(words[from + i]);
+        const auto part = wholeNumber<std::uint64_t>(words[from + i]);
         if (!part || *part > left) {
             return std::nullopt;
         }

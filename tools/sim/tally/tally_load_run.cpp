@@ -34,6 +34,14 @@ Fault readSwitch(Reader& reader, std::string_view key, bool& on) {
     return std::nullopt;
 }
 
+// The tables of a line "by LIST"; none for any other line.
+std::optional<ByList> byListOf(const std::vector<std::string_view>& line) {
+    if (line.size() != 2 || line[0] != "by") {
+        return std::nullopt;
+    }
+    return byListNamed(line[1]);
+}
+
 // The policies, the --by tables and, but in the format before, whether every pair is kept.
 Fault readPlay(Reader& reader, bool keepsBest, RunDescription& run) {
     auto line = reader.words();
@@ -49,8 +57,7 @@ Fault readPlay(Reader& reader, bool keepsBest, RunDescription& run) {
     }
     run.settings.policy = run.policies.front();
     line = reader.words();
-    const auto by =
-        line.size() == 2 && line[0] == "by" ? byListNamed(line[1]) : std::optional<ByList>{};
+    const std::optional<ByList> by = byListOf(line);
     // The format before had no devotee cells.
     if (!by || (by->devotee && !keepsBest)) {
         return reader.fault("expected the --by tables");
@@ -61,27 +68,36 @@ Fault readPlay(Reader& reader, bool keepsBest, RunDescription& run) {
     return keepsBest ? readSwitch(reader, "pairs", run.pairs) : std::nullopt;
 }
 
+// A line "range FIRST GAMES" of at least one game; none for any other line.
+std::optional<SeedRange> seedRangeOf(const std::vector<std::string_view>& line) {
+    if (line.size() != 3 || line[0] != "range") {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> first = wholeNumber<std::uint32_t>(line[1]);
+    const std::optional<std::uint64_t> games = wholeNumber<std::uint64_t>(line[2]);
+    if (!first || !games || *games == 0) {
+        return std::nullopt;
+    }
+    return SeedRange{*first, *games};
+}
+
 // The number of seed ranges, then each: its first seed and its games. They are apart.
 Fault readSeeds(Reader& reader, std::vector<SeedRange>& seeds) {
     auto line = reader.words();
-    const auto ranges =
-        line.size() == 2 && line[0] == "seeds" ? number<std::size_t>(line[1]) : std::nullopt;
+    const auto ranges = keyedNumber<std::size_t>(line, "seeds");
     if (!ranges || *ranges == 0) {
         return reader.fault("expected the number of seed ranges");
     }
     const int firstRange = reader.line() + 1;
     for (std::size_t i = 0; i < *ranges; ++i) {
-        line = reader.words();
-        const auto first =
-            line.size() == 3 && line[0] == "range" ? number<std::uint32_t>(line[1]) : std::nullopt;
-        const auto count = line.size() == 3 ? number<std::uint64_t>(line[2]) : std::nullopt;
-        if (!first || !count || *count == 0) {
+        const std::optional<SeedRange> range = seedRangeOf(reader.words());
+        if (!range) {
             return reader.fault("expected a seed range: its first seed and its games");
         }
-        if (*count > kSeedCount) {
+        if (range->games > kSeedCount) {
             return reader.fault("a seed range has more games than there are seeds");
         }
-        seeds.push_back({*first, *count});
+        seeds.push_back(*range);
     }
     if (const auto pair = overlappingRanges(seeds)) {
         return reader.fault("its seed ranges overlap",
