@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/tally/run_tallies.h"
+#include "sim/views/svg_text.h"
 
 namespace quorb {
 
@@ -410,73 +411,6 @@ std::string legendEntry(const PlotSeries& one, std::size_t index, double x, doub
     return text + "</g>\n";
 }
 
-void appendCodePoint(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xc0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xe0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        text += static_cast<char>(0xf0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    }
-}
-
-bool allowedInXml(std::uint32_t code) {
-    return code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff) ||
-           (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
-}
-
-// The code point of the UTF-8 sequence at text[at], and its length; length 0 when the bytes
-// there are no well-formed sequence (overlong, a surrogate, cut short, past U+10FFFF).
-std::pair<std::uint32_t, std::size_t> decodeUtf8(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    // The lead byte's marks, the payload bits it keeps, and the least code point of that
-    // length, for two, three and four bytes.
-    struct Form {
-        unsigned mask;
-        unsigned marks;
-        std::uint32_t least;
-    };
-    static constexpr std::array<Form, 3> kForms{
-        {{0xe0, 0xc0, 0x80}, {0xf0, 0xe0, 0x800}, {0xf8, 0xf0, 0x10000}}};
-    std::size_t length = 0;
-    for (std::size_t form = 0; form < kForms.size() && length == 0; ++form) {
-        if ((lead & kForms[form].mask) == kForms[form].marks) {
-            length = form + 2;
-        }
-    }
-    if (length == 0) {
-        return {0, 0};
-    }
-    const Form& form = kForms[length - 2];
-    std::uint32_t code = lead & ~form.mask & 0xffU;
-    const std::uint32_t least = form.least;
-    if (at + length > text.size()) {
-        return {0, 0};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xc0) != 0x80) {
-            return {0, 0};
-        }
-        code = (code << 6) | (next & 0x3fU);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-        return {0, 0};
-    }
-    return {code, length};
-}
-
 }  // namespace
 
 std::vector<TailShare> tailShares(const ValueHistogram& values) {
@@ -503,36 +437,6 @@ std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step) {
         }
     }
     return kept;
-}
-
-std::string xmlText(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const auto [decoded, length] = decodeUtf8(text, at);
-        at += std::max<std::size_t>(length, 1);
-        const std::uint32_t code = length == 0 || !allowedInXml(decoded) ? 0xfffd : decoded;
-        switch (code) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                appendCodePoint(escaped, code);
-        }
-    }
-    return escaped;
 }
 
 std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) {

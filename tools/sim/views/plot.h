@@ -44,8 +44,4 @@ struct PlotPoint {
 /// box of width w and height h keeps at most (w + h) / step + 2 points.
 std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step);
 
-/// Text as XML character data or an attribute value: markup characters escaped, and bytes
-/// that are not UTF-8, or characters XML does not allow, replaced with U+FFFD.
-std::string xmlText(std::string_view text);
-
 }  // namespace quorb
