@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "data/races.h"
 #include "sim/stats/intervals.h"
 #include "sim/views/by_rows.h"
 #include "sim/views/json_pairs.h"
@@ -130,12 +129,12 @@ std::string byRowsOf(const std::vector<ByRow>& rows) {
         first = false;
         if (row.gender != 0) {
             text += "\"profession\": " + quoted(devoteeProfession(row.role, row.gender)) +
-                    ", \"gender\": " + quoted(genderWords[row.gender][kGenderWord]) + ", ";
+                    ", \"gender\": " + quoted(genderLabel(row.gender)) + ", ";
         } else if (row.role != 0) {
-            text += "\"profession\": " + quoted(cellLabel(row.role, 0)) + ", ";
+            text += "\"profession\": " + quoted(professionLabel(row.role)) + ", ";
         }
         if (row.alignment != 0) {
-            text += "\"alignment\": " + quoted(cellLabel(0, row.alignment)) + ", ";
+            text += "\"alignment\": " + quoted(alignmentLabel(row.alignment)) + ", ";
         }
         text += "\"games\": " + whole(row.tally.games()) +
                 membersOf(row.tally, kCellFields, std::nullopt, ", ", Shown{false, {}}) + "}";
