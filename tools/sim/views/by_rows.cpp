@@ -20,15 +20,6 @@ std::vector<ByRow> devoteeRows(const PolicyTally& policy) {
     return rows;
 }
 
-Heterogeneity titheHeterogeneity(const std::vector<ByRow>& rows) {
-    std::vector<Moments> tithes;
-    tithes.reserve(rows.size());
-    for (const ByRow& row : rows) {
-        tithes.push_back(row.tally.tithes.moments());
-    }
-    return welchHeterogeneity(tithes);
-}
-
 std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) {
     std::vector<ByRow> rows;
     if (policy.cells.empty()) {
