@@ -15,6 +15,9 @@
 
 namespace quorb {
 
+/// The level below which (Welch's) or at which (Holm's) a test's p value counts as evidence.
+inline constexpr double kTestLevel = 0.05;
+
 /// part as a percentage of whole; 0 when whole is 0.
 double percentOf(std::uint64_t part, std::uint64_t whole);
 

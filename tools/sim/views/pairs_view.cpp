@@ -24,8 +24,8 @@ PairView pairOf(const RunDescription& run, const PolicyPair& pair) {
                   shareOf(t.worse(), t.seeds()),
                   differenceOf(t.scoreDifference()),
                   differenceOf(t.titheDifference()),
-                  0,
-                  false,
+                  0,      // Holm's p
+                  false,  // whether it holds
                   {}};
     for (const Ending ending : kEndings) {
         const EndingPairs& cells = t.ending(ending);
@@ -51,7 +51,7 @@ PairsView pairsView(const RunDescription& run, const RunTallies& tallies) {
     const std::vector<double> holm = holmAdjusted(p);
     for (std::size_t i = 0; i < view.pairs.size(); ++i) {
         view.pairs[i].titheHolmP = holm[i];
-        view.pairs[i].titheHolds = holm[i] <= 0.05;
+        view.pairs[i].titheHolds = holm[i] <= kTestLevel;
         view.holding += view.pairs[i].titheHolds ? 1U : 0U;
     }
     return view;

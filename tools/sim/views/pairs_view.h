@@ -48,7 +48,7 @@ struct PairView {
     DifferenceView score;
     DifferenceView tithe;
     double titheHolmP = 0;    ///< Holm's adjustment over all the run's pairs; NaN for no test
-    bool titheHolds = false;  ///< whether the adjusted p is at most 0.05
+    bool titheHolds = false;  ///< whether the adjusted p is at most kTestLevel
     std::array<EndingPairView, kEndings.size()> endings;  ///< in the order of kEndings
 };
 

@@ -1,7 +1,5 @@
 #include "sim/views/run_view.h"
 
-#include <utility>
-
 #include "sim/views/by_rows.h"
 #include "sim/views/row_labels.h"
 
@@ -22,7 +20,8 @@ ByRowView rowOf(const ByRow& row) {
     return view;
 }
 
-// The test says whether the rows' means are all alike, never which row is best.
+// The rows, and the test that says whether their mean tithes are all alike (never which row
+// is best).
 ByTableView tableOf(std::string_view heading, std::string_view member,
                     const std::vector<ByRow>& rows) {
     ByTableView table{heading, member, {}, {}, false};
@@ -32,7 +31,7 @@ ByTableView tableOf(std::string_view heading, std::string_view member,
         tithes.push_back(row.tally.tithes.moments());
     }
     table.heterogeneity = welchHeterogeneity(tithes);
-    table.rowsDiffer = table.heterogeneity.p < 0.05;
+    table.rowsDiffer = table.heterogeneity.p < kTestLevel;
     return table;
 }
 

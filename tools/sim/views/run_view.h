@@ -31,7 +31,7 @@ struct ByTableView {
     std::string_view member;      ///< its member in the JSON: "by" or "by_devotee"
     std::vector<ByRowView> rows;  ///< in table order, leaving out those without games
     Heterogeneity heterogeneity;  ///< Welch's, over the rows' tithes
-    bool rowsDiffer = false;      ///< whether its p is below 0.05
+    bool rowsDiffer = false;      ///< whether its p is below kTestLevel
 };
 
 /// The deepest levels are counted in bands of this many, 1-5 to 61-65.
