@@ -18,23 +18,30 @@ EndingsView endingsOf(const EndingCounts& endings) {
 
 MeanView meanOf(const Moments& moments) { return {moments.mean(), moments.halfWidth95()}; }
 
-MeasureView measureOf(const ValueHistogram& values) {
-    return {meanOf(values.moments()), meanInterval95(values),
-            values.percentile(0.5),   quantileInterval95(values, 0.5),
-            values.percentile(0.9),   quantileInterval95(values, 0.9),
-            values.maximum(),         values.filledBuckets()};
+MeasureView measureOf(const ValueHistogram& values, bool spread) {
+    MeasureView view{meanOf(values.moments()), meanInterval95(values), values.percentile(0.5),
+                     quantileInterval95(values, 0.5), std::nullopt};
+    if (spread) {
+        view.spread = SpreadView{values.percentile(0.9), quantileInterval95(values, 0.9),
+                                 values.maximum(), values.filledBuckets()};
+    }
+    return view;
 }
 
 // Each figure as what its tally holds: counts of endings, a histogram or moments.
-FigureView::Value figureOf(const EndingCounts& endings) { return endingsOf(endings); }
-FigureView::Value figureOf(const ValueHistogram& values) { return measureOf(values); }
-FigureView::Value figureOf(const Moments& moments) { return meanOf(moments); }
+FigureView::Value figureOf(const EndingCounts& endings, bool /*spread*/) {
+    return endingsOf(endings);
+}
+FigureView::Value figureOf(const ValueHistogram& values, bool spread) {
+    return measureOf(values, spread);
+}
+FigureView::Value figureOf(const Moments& moments, bool /*spread*/) { return meanOf(moments); }
 
 template <typename Tally, typename Fields>
-TallyView viewOf(const Tally& tally, const Fields& fields) {
+TallyView viewOf(const Tally& tally, const Fields& fields, bool spread) {
     TallyView view{tally.games(), {}};
     forEachField(fields, [&](const auto& field) {
-        view.figures.push_back({field.figure, figureOf(tally.*field.member)});
+        view.figures.push_back({field.figure, figureOf(tally.*field.member, spread)});
     });
     return view;
 }
@@ -70,8 +77,8 @@ const MeanView& TallyView::mean(const Figure& figure) const {
     return std::get<MeanView>(figureNamed(*this, figure).value);
 }
 
-TallyView tallyView(const PolicyTally& tally) { return viewOf(tally, kPolicyFields); }
+TallyView tallyView(const PolicyTally& tally) { return viewOf(tally, kPolicyFields, true); }
 
-TallyView tallyView(const CellTally& tally) { return viewOf(tally, kCellFields); }
+TallyView tallyView(const CellTally& tally) { return viewOf(tally, kCellFields, false); }
 
 }  // namespace quorb

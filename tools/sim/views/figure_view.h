@@ -47,17 +47,22 @@ struct MeanView {
     double halfWidth95 = 0;
 };
 
-/// A figure kept in a histogram: its mean with both of its intervals, its median, its 90th
-/// percentile and maximum, and every filled bucket.
+/// The spread of a policy's measure: its 90th percentile, maximum and every filled bucket.
+struct SpreadView {
+    std::int32_t p90 = 0;
+    std::optional<ValueInterval> p90Interval95;  ///< none with too few games (36)
+    std::int32_t maximum = 0;
+    std::vector<ValueHistogram::Bucket> histogram;  ///< lowest first
+};
+
+/// A figure kept in a histogram: its mean with both of its intervals, its median, and for a
+/// policy's measure its spread.
 struct MeasureView {
     MeanView mean;
     std::optional<Interval> meanInterval95;  ///< none with too few games for one that holds
     std::int32_t median = 0;
     std::optional<ValueInterval> medianInterval95;  ///< none with too few games (6)
-    std::int32_t p90 = 0;
-    std::optional<ValueInterval> p90Interval95;  ///< none with too few games (36)
-    std::int32_t maximum = 0;
-    std::vector<ValueHistogram::Bucket> histogram;  ///< lowest first
+    std::optional<SpreadView> spread;  ///< none for a --by row's, which no output spreads out
 };
 
 /// One figure of a tally as every output shows it: its names and kind, and what it comes to.

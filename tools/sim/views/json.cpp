@@ -27,20 +27,21 @@ std::string pair(const std::optional<ValueInterval>& interval) {
 }
 
 // A policy's histograms come whole; a --by row's give only their mean and median.
-std::string histogramOf(const MeasureView& values, bool full) {
+std::string histogramOf(const MeasureView& values) {
     std::string text = "{\"mean\": " + real(values.mean.mean) +
                        ", \"half_width_95\": " + real(values.mean.halfWidth95) +
                        ", \"interval_95\": " + pair(values.meanInterval95) +
                        ", \"median\": " + whole(values.median) +
                        ", \"median_interval_95\": " + pair(values.medianInterval95);
-    if (!full) {
+    if (!values.spread) {
         return text + "}";
     }
-    text += ", \"p90\": " + whole(values.p90) +
-            ", \"p90_interval_95\": " + pair(values.p90Interval95) +
-            ", \"max\": " + whole(values.maximum) + ", \"histogram\": [";
+    const SpreadView& spread = *values.spread;
+    text += ", \"p90\": " + whole(spread.p90) +
+            ", \"p90_interval_95\": " + pair(spread.p90Interval95) +
+            ", \"max\": " + whole(spread.maximum) + ", \"histogram\": [";
     bool first = true;
-    for (const auto& bucket : values.histogram) {
+    for (const auto& bucket : spread.histogram) {
         text += (first ? "[" : ", [") + whole(bucket.lowest) + ", " + whole(bucket.highest) + ", " +
                 whole(bucket.count) + "]";
         first = false;
@@ -70,8 +71,8 @@ struct Shown {
 std::string figureOf(const EndingsView& endings, FigureKind /*kind*/, const Shown& /*shown*/) {
     return endingsOf(endings);
 }
-std::string figureOf(const MeasureView& values, FigureKind /*kind*/, const Shown& shown) {
-    return histogramOf(values, shown.full);
+std::string figureOf(const MeasureView& values, FigureKind /*kind*/, const Shown& /*shown*/) {
+    return histogramOf(values);
 }
 std::string figureOf(const MeanView& mean, FigureKind kind, const Shown& shown) {
     if (kind == FigureKind::perGame && !shown.full) {

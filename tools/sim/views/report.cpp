@@ -132,17 +132,18 @@ void forEachShown(const TallyView& tally, FigureKind kind, Show show) {
     }
 }
 
-// A measure's mean, median, 90th percentile and maximum, then the two ends of each one's
-// interval.
-std::string summaryRows(std::string_view name, const MeasureView& values) {
+// A policy's measure: its mean, median, 90th percentile and maximum, then the two ends of each
+// one's interval.
+std::string summaryRows(std::string_view name, const MeasureView& values,
+                        const SpreadView& spread) {
     return format("%-15s %12.2f %12d %12d %12d\n", std::string(name).c_str(), values.mean.mean,
-                  values.median, values.p90, values.maximum) +
+                  values.median, spread.p90, spread.maximum) +
            format("  95%% from      %12s %12s %12s\n", meanLow(values).c_str(),
                   valueLow(values.medianInterval95).c_str(),
-                  valueLow(values.p90Interval95).c_str()) +
+                  valueLow(spread.p90Interval95).c_str()) +
            format("  95%% to        %12s %12s %12s\n", meanHigh(values).c_str(),
                   valueHigh(values.medianInterval95).c_str(),
-                  valueHigh(values.p90Interval95).c_str());
+                  valueHigh(spread.p90Interval95).c_str());
 }
 
 std::string deepestHistogram(const PolicyView& policy) {
@@ -176,7 +177,9 @@ std::string singleReport(const PolicyView& policy) {
     text += format("\n%-15s %12s %12s %12s %12s\n", "", "mean", "median", "90th", "max");
     forEachShown<MeasureView>(policy.figures, FigureKind::measure,
                               [&](const Figure& figure, const MeasureView& values) {
-                                  text += summaryRows(figure.label, values);
+                                  if (values.spread) {
+                                      text += summaryRows(figure.label, values, *values.spread);
+                                  }
                               });
     text += intervalNote();
 

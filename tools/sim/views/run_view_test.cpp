@@ -71,10 +71,12 @@ TEST(RunView, HoldsEachPolicysFiguresOnce) {
     const MeasureView& tithe = help.measure(figures::tithe);
     EXPECT_DOUBLE_EQ(tithe.mean.mean, 30);
     EXPECT_EQ(tithe.median, 10);
-    EXPECT_EQ(tithe.maximum, 90);
     EXPECT_FALSE(tithe.meanInterval95) << "too few games for an interval that holds";
     EXPECT_FALSE(tithe.medianInterval95);
-    EXPECT_EQ(tithe.histogram.size(), 4U);
+    ASSERT_TRUE(tithe.spread);
+    EXPECT_EQ(tithe.spread->maximum, 90);
+    EXPECT_EQ(tithe.spread->p90, 90);
+    EXPECT_EQ(tithe.spread->histogram.size(), 4U);
     EXPECT_DOUBLE_EQ(view.policies[1].figures.mean(figures::titheDifference).mean, 1.25);
     // Deepest levels 3, 1, 65, 4: three in the band 1-5, one in 61-65.
     const auto& bands = view.policies[0].deepestBands;
@@ -156,6 +158,7 @@ TEST(TallyView, FindsEachFigureAsItsTallyHoldsIt) {
     EXPECT_DOUBLE_EQ(policy.measure(figures::turns).mean.mean, 100);
     EXPECT_DOUBLE_EQ(row.mean(figures::turns).mean, 100) << "a row keeps turns as moments";
     EXPECT_THROW(static_cast<void>(row.measure(figures::turns)), std::bad_variant_access);
+    EXPECT_FALSE(row.measure(figures::tithe).spread) << "no output spreads a row out";
     EXPECT_THROW(static_cast<void>(row.mean(figures::sacrificeWorth)), std::logic_error)
         << "rows keep no sacrifice worth";
 }
