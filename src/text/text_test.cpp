@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/printable.h"
+#include "text/utf8.h"
 #include "text/whole_number.h"
 
 namespace quorb {
@@ -53,6 +56,64 @@ TEST(Printable, ShowsOnlyPrintableAscii) {
     EXPECT_EQ(printable("plain text ~"), "plain text ~");
     EXPECT_EQ(printable("\x1b[2Jgone\n\t\x7f\xc3\xa9"), "?[2Jgone?????");
     EXPECT_EQ(printable(std::string_view("a\0b", 3)), "a?b");
+}
+
+TEST(Utf8, DecodesWellFormedSequencesAndRefusesTheRest) {
+    struct Case {
+        std::string_view text;
+        char32_t code;
+        std::size_t length;  // 0: not a well-formed sequence
+    };
+    const Case cases[] = {
+        {"a", U'a', 1},
+        {std::string_view("\0", 1), 0, 1},
+        {"\x7f", 0x7f, 1},
+        {"\xC2\x80", 0x80, 2},
+        {"\xC3\xA9!", 0xe9, 2},       // the rest of the text is not read
+        {"\xE2\x89\xA5", 0x2265, 3},  // '≥'
+        {"\xEF\xBF\xBD", 0xfffd, 3},
+        {"\xF0\x9F\x8E\xB2", 0x1f3b2, 4},
+        {"\xF4\x8F\xBF\xBF", 0x10ffff, 4},
+        {"\x80", 0, 0},  // a continuation byte alone
+        {"\xBF\x80", 0, 0},
+        {"\xFF", 0, 0},                  // no lead byte
+        {"\xF8\x88\x80\x80\x80", 0, 0},  // five bytes
+        {"\xC0\xAF", 0, 0},              // overlong '/'
+        {"\xE0\x80\xAF", 0, 0},
+        {"\xF0\x80\x80\xAF", 0, 0},
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+        {"\xE2\x89", 0, 0},          // cut short
+        {"\xE2\x89\x41", 0, 0},      // not continued
+    };
+    for (const Case& c : cases) {
+        const Utf8Char read = decodeUtf8(c.text, 0);
+        EXPECT_EQ(read.length, c.length) << c.text;
+        EXPECT_EQ(read.code, c.code) << c.text;
+    }
+    EXPECT_EQ(decodeUtf8("ab\xC3\xA9", 2).code, 0xe9U) << "read where asked";
+}
+
+TEST(Utf8, WritesEachCodePointInItsShortestFormAndReadsItBack) {
+    const std::pair<char32_t, std::string_view> cases[] = {
+        {U'a', "a"},
+        {0x7f, "\x7f"},
+        {0x80, "\xC2\x80"},
+        {0x7ff, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xfffd, "\xEF\xBF\xBD"},
+        {0xffff, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10ffff, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [code, bytes] : cases) {
+        std::string text = "x";
+        appendUtf8(text, code);
+        EXPECT_EQ(text.substr(1), bytes) << static_cast<std::uint32_t>(code);
+        const Utf8Char read = decodeUtf8(text, 1);
+        EXPECT_EQ(read.code, code);
+        EXPECT_EQ(read.length, bytes.size());
+    }
 }
 
 }  // namespace

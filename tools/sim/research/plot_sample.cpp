@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/views/plot.h"
+#include "sim/views/plot_series.h"
 #include "storage/files.h"
 #include "storage/real_file_system.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     }
     std::vector<quorb::PlotSeries> series;
     for (std::size_t policy = 0; policy < names.size(); ++policy) {
-        series.push_back({names[policy], &tithes[policy], &deepest[policy]});
+        series.push_back(quorb::plotSeries(names[policy], tithes[policy], deepest[policy]));
     }
     try {
         quorb::RealFileSystem disk;

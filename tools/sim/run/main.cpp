@@ -27,6 +27,8 @@
 #include "sim/views/json.h"
 #include "sim/views/plot.h"
 #include "sim/views/report.h"
+#include "sim/views/run_view.h"
+#include "sim/views/timing.h"
 #include "storage/file_error.h"
 #include "storage/files.h"
 #include "storage/real_file_system.h"
@@ -108,20 +110,13 @@ std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& out
 // each stopping the next; what went wrong, if anything.
 std::optional<std::string> writeFiles(FileSystem& disk, const SimOptions& options,
                                       RunOutputs& outputs, const RunFigures& figures,
-                                      const std::string& started) {
+                                      const RunView& view, const std::string& started) {
     try {
         if (options.save) {
             outputs.save(saveTallies(figures.run, figures.tallies));
         }
         if (options.plot) {
-            std::vector<PlotSeries> series;
-            for (std::size_t i = 0; i < figures.tallies.policies.size(); ++i) {
-                const PolicyTally& tally = figures.tallies.policies[i];
-                series.push_back({std::string(policyName(figures.run.policies[i])), &tally.tithes,
-                                  &tally.deepest});
-            }
-            outputs.plot(plotSvg(series, "quorb-sim: " + std::to_string(figures.tallies.games()) +
-                                             " games, seeds " + seedRangesText(figures.run.seeds)));
+            outputs.plot(plotSvg(view));
         }
         if (options.recordBest > 0) {
             writeBestRecordings(disk, figures.run, figures.tallies, options.recordBest,
@@ -147,8 +142,9 @@ std::string stoppedNote(const SimOptions& options, const RunFigures& figures, in
 // then fails the run.
 int emit(FileSystem& disk, const SimOptions& options, RunOutputs& outputs,
          const RunFigures& figures, const std::string& started, int stoppedBy, bool stderrClosed) {
+    const RunView view = viewOf(figures.run, figures.tallies);
     const std::optional<std::string> fileProblem =
-        writeFiles(disk, options, outputs, figures, started);
+        writeFiles(disk, options, outputs, figures, view, started);
     std::string text;
     if (stoppedBy != 0) {
         const std::string note = stoppedNote(options, figures, stoppedBy);
@@ -158,10 +154,9 @@ int emit(FileSystem& disk, const SimOptions& options, RunOutputs& outputs,
             text = note;
         }
     }
-    text += options.json ? formatJson(figures.run, figures.tallies)
-                         : formatReport(figures.run, figures.tallies);
+    text += options.json ? formatJson(view) : formatReport(view);
     if (!options.json && figures.seconds) {
-        text += formatTiming(figures.tallies, *figures.seconds);
+        text += formatTiming(view, *figures.seconds);
     }
     const bool toStderr = outputs.plan().reportToStderr;
     int reportError = 0;

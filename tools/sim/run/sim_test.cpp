@@ -19,6 +19,8 @@
 #include "sim/run/runner.h"
 #include "sim/views/by_rows.h"
 #include "sim/views/report.h"
+#include "sim/views/run_view.h"
+#include "sim/views/timing.h"
 #include "state/game.h"
 
 namespace quorb {
@@ -190,7 +192,7 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
               "  51-55                                                    0\n"
               "  56-60                                                    0\n"
               "  61-65 #########################                          1\n");
-    EXPECT_EQ(formatTiming(statistics, 2.0),
+    EXPECT_EQ(formatTiming(viewOf(options.description(), statistics), 2.0),
               "\nTiming: 2.00 s, 2 games per second, 1800 turns per second\n");
 }
 

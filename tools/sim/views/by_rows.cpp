@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "data/races.h"
 #include "sim/views/row_labels.h"
 
 namespace quorb {
@@ -13,22 +12,12 @@ std::vector<ByRow> devoteeRows(const PolicyTally& policy) {
         for (int gender = 1; gender <= kGenders; ++gender) {
             const CellTally& cell = policy.devoteeCells[PolicyTally::devoteeCellOf(role, gender)];
             if (cell.games() > 0) {
-                rows.push_back({devoteeProfession(role, gender) + " " +
-                                    std::string(genderWords[gender][kGenderWord]),
-                                role, 0, gender, cell});
+                rows.push_back({devoteeProfession(role, gender) + " " + genderLabel(gender), role,
+                                0, gender, cell});
             }
         }
     }
     return rows;
-}
-
-Heterogeneity titheHeterogeneity(const std::vector<ByRow>& rows) {
-    std::vector<Moments> tithes;
-    tithes.reserve(rows.size());
-    for (const ByRow& row : rows) {
-        tithes.push_back(row.tally.tithes.moments());
-    }
-    return welchHeterogeneity(tithes);
 }
 
 std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) {

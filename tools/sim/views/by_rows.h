@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "sim/stats/comparisons.h"
 #include "sim/tally/run_description.h"
 #include "sim/tally/run_tallies.h"
 
 namespace quorb {
 
-/// The --by rows: for each shown profession (or alignment, or pair) its label and games.
+/// A --by row: a shown profession (or alignment, or pair), its label and its games.
 struct ByRow {
     std::string label;
     int role = 0;       ///< 0 when rows are by alignment alone
@@ -24,8 +23,5 @@ std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy);
 /// gender, in profession then gender order ("Priestess female", "Priest male"), leaving out
 /// those without games.
 std::vector<ByRow> devoteeRows(const PolicyTally& policy);
-
-/// Whether a table's rows differ in mean tithe: Welch's heterogeneity test over them.
-Heterogeneity titheHeterogeneity(const std::vector<ByRow>& rows);
 
 }  // namespace quorb

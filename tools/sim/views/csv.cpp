@@ -1,10 +1,9 @@
 #include "sim/views/csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
-#include "data/races.h"
-#include "sim/tally/run_tallies.h"
 #include "sim/views/row_labels.h"
 #include "storage/file_error.h"
 
@@ -31,21 +30,16 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
         const GameResult& r = results[i];
         const std::uint64_t game = firstGame + i / perGame;
         const auto seed = static_cast<std::uint32_t>(firstSeed + game);
-        const bool race = r.devoteeRace >= 1 && r.devoteeRace <= raceTable.lastRow();
-        const bool gender = r.devoteeGender >= 1 && r.devoteeGender <= kGenders;
-        const bool role = r.devoteeRole >= 1 && r.devoteeRole <= kRoles;
         char row[256];
-        std::snprintf(
-            row, sizeof row, "%llu,%u,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s\n",
-            static_cast<unsigned long long>(game), seed,
-            cellLabel(r.role >= 1 && r.role <= kRoles ? r.role : 0, 0).c_str(),
-            cellLabel(0, r.alignment >= 1 && r.alignment <= kAlignments ? r.alignment : 0).c_str(),
-            std::string(policyName(policies[i % perGame])).c_str(),
-            std::string(endingName(r.ending)).c_str(), r.score, r.tithe, r.turns, r.deepestLevel,
-            r.answered, r.ignored, r.punished, r.sacrificeWorth,
-            race ? std::string(raceTable[r.devoteeRace].name).c_str() : "",
-            role && gender ? devoteeProfession(r.devoteeRole, r.devoteeGender).c_str() : "",
-            gender ? std::string(genderWords[r.devoteeGender][kGenderWord]).c_str() : "");
+        std::snprintf(row, sizeof row, "%llu,%u,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s\n",
+                      static_cast<unsigned long long>(game), seed, professionLabel(r.role).c_str(),
+                      alignmentLabel(r.alignment).c_str(),
+                      std::string(policyName(policies[i % perGame])).c_str(),
+                      std::string(endingName(r.ending)).c_str(), r.score, r.tithe, r.turns,
+                      r.deepestLevel, r.answered, r.ignored, r.punished, r.sacrificeWorth,
+                      raceLabel(r.devoteeRace).c_str(),
+                      devoteeProfession(r.devoteeRole, r.devoteeGender).c_str(),
+                      genderLabel(r.devoteeGender).c_str());
         text += row;
     }
     return text;

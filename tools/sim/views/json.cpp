@@ -1,27 +1,21 @@
 #include "sim/views/json.h"
 
-#include <cmath>
-#include <cstdio>
 #include <optional>
+#include <variant>
 
-#include "data/races.h"
-#include "sim/stats/intervals.h"
-#include "sim/views/by_rows.h"
+#include "cli/json_string.h"
 #include "sim/views/json_pairs.h"
-#include "sim/views/json_text.h"
-#include "sim/views/row_labels.h"
+#include "sim/views/number_text.h"
 #include "storage/version.h"
 
 namespace quorb {
 
 namespace {
-using json_text::quoted;
-using json_text::real;
-using json_text::whole;
+using number_text::real;
+using number_text::whole;
 
-std::string meanOf(const Moments& moments) {
-    return "{\"mean\": " + real(moments.mean()) +
-           ", \"half_width_95\": " + real(moments.halfWidth95()) + "}";
+std::string meanOf(const MeanView& mean) {
+    return "{\"mean\": " + real(mean.mean) + ", \"half_width_95\": " + real(mean.halfWidth95) + "}";
 }
 
 // [low, high], or null where no interval holds.
@@ -29,45 +23,40 @@ std::string pair(const std::optional<Interval>& interval) {
     return interval ? "[" + real(interval->low) + ", " + real(interval->high) + "]" : "null";
 }
 std::string pair(const std::optional<ValueInterval>& interval) {
-    return interval
-               ? "[" + std::to_string(interval->low) + ", " + std::to_string(interval->high) + "]"
-               : "null";
+    return interval ? "[" + whole(interval->low) + ", " + whole(interval->high) + "]" : "null";
 }
 
 // A policy's histograms come whole; a --by row's give only their mean and median.
-std::string histogramOf(const ValueHistogram& values, bool full) {
-    std::string text = "{\"mean\": " + real(values.moments().mean()) +
-                       ", \"half_width_95\": " + real(values.moments().halfWidth95()) +
-                       ", \"interval_95\": " + pair(meanInterval95(values)) +
-                       ", \"median\": " + std::to_string(values.percentile(0.5)) +
-                       ", \"median_interval_95\": " + pair(quantileInterval95(values, 0.5));
-    if (!full) {
+std::string histogramOf(const MeasureView& values) {
+    std::string text = "{\"mean\": " + real(values.mean.mean) +
+                       ", \"half_width_95\": " + real(values.mean.halfWidth95) +
+                       ", \"interval_95\": " + pair(values.meanInterval95) +
+                       ", \"median\": " + whole(values.median) +
+                       ", \"median_interval_95\": " + pair(values.medianInterval95);
+    if (!values.spread) {
         return text + "}";
     }
-    text += ", \"p90\": " + std::to_string(values.percentile(0.9)) +
-            ", \"p90_interval_95\": " + pair(quantileInterval95(values, 0.9)) +
-            ", \"max\": " + std::to_string(values.maximum()) + ", \"histogram\": [";
+    const SpreadView& spread = *values.spread;
+    text += ", \"p90\": " + whole(spread.p90) +
+            ", \"p90_interval_95\": " + pair(spread.p90Interval95) +
+            ", \"max\": " + whole(spread.maximum) + ", \"histogram\": [";
     bool first = true;
-    for (const auto& bucket : values.filledBuckets()) {
-        text += (first ? "[" : ", [") + std::to_string(bucket.lowest) + ", " +
-                std::to_string(bucket.highest) + ", " + whole(bucket.count) + "]";
+    for (const auto& bucket : spread.histogram) {
+        text += (first ? "[" : ", [") + whole(bucket.lowest) + ", " + whole(bucket.highest) + ", " +
+                whole(bucket.count) + "]";
         first = false;
     }
     return text + "]}";
 }
 
-std::string endingsOf(const EndingCounts& endings) {
-    const std::uint64_t games = endings.count();
+std::string endingsOf(const EndingsView& endings) {
     std::string text = "{";
     for (const Ending ending : kEndings) {
-        const Interval interval = proportionInterval95(endings[ending], games);
-        const double percent =
-            games == 0 ? 0.0
-                       : 100.0 * static_cast<double>(endings[ending]) / static_cast<double>(games);
-        text += std::string(ending == kEndings.front() ? "" : ", ") + quoted(endingName(ending)) +
-                ": {\"games\": " + whole(endings[ending]) + ", \"percent\": " + real(percent) +
-                ", \"interval_95\": [" + real(100 * interval.low) + ", " +
-                real(100 * interval.high) + "]}";
+        const ShareView& share = endings[ending];
+        text += std::string(ending == kEndings.front() ? "" : ", ") +
+                jsonString(endingName(ending)) + ": {\"games\": " + whole(share.count) +
+                ", \"percent\": " + real(share.percent) + ", \"interval_95\": [" + real(share.low) +
+                ", " + real(share.high) + "]}";
     }
     return text + "}";
 }
@@ -79,42 +68,43 @@ struct Shown {
     std::string_view against;
 };
 
-std::string figureOf(const EndingCounts& endings, FigureKind /*kind*/, const Shown& /*shown*/) {
+std::string figureOf(const EndingsView& endings, FigureKind /*kind*/, const Shown& /*shown*/) {
     return endingsOf(endings);
 }
-std::string figureOf(const ValueHistogram& values, FigureKind /*kind*/, const Shown& shown) {
-    return histogramOf(values, shown.full);
+std::string figureOf(const MeasureView& values, FigureKind /*kind*/, const Shown& /*shown*/) {
+    return histogramOf(values);
 }
-std::string figureOf(const Moments& moments, FigureKind kind, const Shown& shown) {
+std::string figureOf(const MeanView& mean, FigureKind kind, const Shown& shown) {
     if (kind == FigureKind::perGame && !shown.full) {
-        return real(moments.mean());
+        return real(mean.mean);
     }
     const std::string against =
-        kind == FigureKind::difference ? "\"against\": " + quoted(shown.against) + ", " : "";
-    return "{" + against + meanOf(moments).substr(1);
+        kind == FigureKind::difference ? "\"against\": " + jsonString(shown.against) + ", " : "";
+    return "{" + against + meanOf(mean).substr(1);
 }
 
 // The members for a tally's figures of one kind, or of every kind, each after a separator.
-template <typename Tally, typename Fields>
-std::string membersOf(const Tally& tally, const Fields& fields, std::optional<FigureKind> kind,
+std::string membersOf(const TallyView& tally, std::optional<FigureKind> kind,
                       std::string_view separator, const Shown& shown) {
     std::string text;
-    forEachField(fields, [&](const auto& field) {
-        if (!kind || field.figure.kind == *kind) {
-            text += std::string(separator) + quoted(field.figure.json) + ": " +
-                    figureOf(tally.*field.member, field.figure.kind, shown);
+    for (const FigureView& figure : tally.figures) {
+        if (!kind || figure.figure.kind == *kind) {
+            text +=
+                std::string(separator) + jsonString(figure.figure.json) + ": " +
+                std::visit(
+                    [&](const auto& value) { return figureOf(value, figure.figure.kind, shown); },
+                    figure.value);
         }
-    });
+    }
     return text;
 }
 
 std::string optional(char letter) {
-    return letter == '\0' ? std::string("null") : quoted(std::string(1, letter));
+    return letter == '\0' ? std::string("null") : jsonString(std::string(1, letter));
 }
 
 // The test of whether the rows differ in mean tithe; its figures are null below 2 rows tested.
-std::string heterogeneityOf(const std::vector<ByRow>& rows) {
-    const Heterogeneity test = titheHeterogeneity(rows);
+std::string heterogeneityOf(const Heterogeneity& test) {
     const bool tested = test.groups >= 2;
     return "{\"figure\": \"tithe\", \"rows_tested\": " + whole(test.groups) +
            ", \"rows_left_out\": " + whole(test.skipped) + ", \"welch_f\": " + real(test.f) +
@@ -122,32 +112,55 @@ std::string heterogeneityOf(const std::vector<ByRow>& rows) {
            ", \"p\": " + real(test.p) + "}";
 }
 
-std::string byRowsOf(const std::vector<ByRow>& rows) {
+std::string byRowsOf(const std::vector<ByRowView>& rows) {
     std::string text = "[";
     bool first = true;
-    for (const ByRow& row : rows) {
+    for (const ByRowView& row : rows) {
         text += first ? "\n      {" : ",\n      {";
         first = false;
-        if (row.gender != 0) {
-            text += "\"profession\": " + quoted(devoteeProfession(row.role, row.gender)) +
-                    ", \"gender\": " + quoted(genderWords[row.gender][kGenderWord]) + ", ";
-        } else if (row.role != 0) {
-            text += "\"profession\": " + quoted(cellLabel(row.role, 0)) + ", ";
+        if (!row.profession.empty()) {
+            text += "\"profession\": " + jsonString(row.profession) + ", ";
         }
-        if (row.alignment != 0) {
-            text += "\"alignment\": " + quoted(cellLabel(0, row.alignment)) + ", ";
+        if (!row.gender.empty()) {
+            text += "\"gender\": " + jsonString(row.gender) + ", ";
         }
-        text += "\"games\": " + whole(row.tally.games()) +
-                membersOf(row.tally, kCellFields, std::nullopt, ", ", Shown{false, {}}) + "}";
+        if (!row.alignment.empty()) {
+            text += "\"alignment\": " + jsonString(row.alignment) + ", ";
+        }
+        text += "\"games\": " + whole(row.figures.games) +
+                membersOf(row.figures, std::nullopt, ", ", Shown{false, {}}) + "}";
     }
     return text + (first ? "]" : "\n    ]");
 }
 
+// The endings and the per-game means lead, then the differences from the first policy (which
+// has none to show), the --by tables, and the measures' histograms.
+std::string policyOf(const PolicyView& policy, bool first, std::string_view against) {
+    const Shown shown{true, against};
+    const auto members = [&](FigureKind kind, std::string_view separator) {
+        return membersOf(policy.figures, kind, separator, shown);
+    };
+    std::string text = "  {\"policy\": " + jsonString(policy.name) +
+                       ", \"games\": " + whole(policy.figures.games) +
+                       members(FigureKind::endings, ",\n    ") + ",\n    \"per_game\": {" +
+                       members(FigureKind::perGame, ", ").substr(2) + "}";
+    if (!first) {
+        text += members(FigureKind::difference, ",\n    ");
+    }
+    for (const ByTableView& table : policy.tables) {
+        text += ",\n    " + jsonString(table.member) + ": " + byRowsOf(table.rows);
+        text += ",\n    " + jsonString(std::string(table.member) + "_heterogeneity") + ": " +
+                heterogeneityOf(table.heterogeneity);
+    }
+    return text + members(FigureKind::measure, ",\n    ") + "}";
+}
+
 }  // namespace
 
-std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
+std::string formatJson(const RunView& view) {
+    const RunDescription& run = view.run;
     std::string text =
-        "{\n  \"program\": \"quorb-sim\", \"version\": " + quoted(programVersion()) + ",\n";
+        "{\n  \"program\": \"quorb-sim\", \"version\": " + jsonString(programVersion()) + ",\n";
     text += "  \"profession\": " + optional(run.settings.role) +
             ", \"alignment\": " + optional(run.settings.alignment) +
             ", \"debug\": " + (run.settings.debug ? "true" : "false") + ",\n";
@@ -156,35 +169,16 @@ std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
         text += std::string(i == 0 ? "" : ", ") + "{\"first\": " + whole(run.seeds[i].first) +
                 ", \"games\": " + whole(run.seeds[i].games) + "}";
     }
-    text += "],\n  \"games\": " + whole(tallies.games()) + ",\n  \"policies\": [";
-    for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
-        const PolicyTally& tally = tallies.policies[i];
-        const Shown shown{true, policyName(run.policies.front())};
-        const auto members = [&](FigureKind kind, std::string_view separator) {
-            return membersOf(tally, kPolicyFields, kind, separator, shown);
-        };
-        // The endings and the per-game means lead, then the differences from the first
-        // policy (which has none to show), the --by rows, and the measures' histograms.
+    text += "],\n  \"games\": " + whole(view.games) + ",\n  \"policies\": [";
+    for (std::size_t i = 0; i < view.policies.size(); ++i) {
         text += std::string(i == 0 ? "\n" : ",\n") +
-                "  {\"policy\": " + quoted(policyName(run.policies[i])) +
-                ", \"games\": " + whole(tally.games()) + members(FigureKind::endings, ",\n    ") +
-                ",\n    \"per_game\": {" + members(FigureKind::perGame, ", ").substr(2) + "}";
-        if (i > 0) {
-            text += members(FigureKind::difference, ",\n    ");
-        }
-        if (run.byAny()) {
-            const std::vector<ByRow> rows = byRows(run, tally);
-            text += ",\n    \"by\": " + byRowsOf(rows) +
-                    ",\n    \"by_heterogeneity\": " + heterogeneityOf(rows);
-        }
-        if (run.byDevotee) {
-            const std::vector<ByRow> rows = devoteeRows(tally);
-            text += ",\n    \"by_devotee\": " + byRowsOf(rows) +
-                    ",\n    \"by_devotee_heterogeneity\": " + heterogeneityOf(rows);
-        }
-        text += members(FigureKind::measure, ",\n    ") + "}";
+                policyOf(view.policies[i], i == 0, view.policies.front().name);
     }
-    return text + "\n  ]" + pairsJson(run, tallies) + "\n}\n";
+    return text + "\n  ]" + pairsJson(view) + "\n}\n";
+}
+
+std::string formatJson(const RunDescription& run, const RunTallies& tallies) {
+    return formatJson(viewOf(run, tallies));
 }
 
 }  // namespace quorb

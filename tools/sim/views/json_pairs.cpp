@@ -1,74 +1,60 @@
 #include "sim/views/json_pairs.h"
 
-#include <cmath>
-#include <cstdio>
-
-#include "sim/stats/comparisons.h"
-#include "sim/stats/proportion_interval.h"
-#include "sim/views/json_text.h"
-#include "sim/views/report_pairs.h"
+#include "cli/json_string.h"
+#include "sim/views/number_text.h"
 
 namespace quorb {
 
 namespace {
-using json_text::quoted;
-using json_text::real;
-using json_text::whole;
+using number_text::real;
+using number_text::whole;
 
 // Seeds of a pair's, their percentage and its 95% Wilson interval.
-std::string shareOf(std::uint64_t part, std::uint64_t whole) {
-    const Interval interval = proportionInterval95(part, whole);
-    return "{\"seeds\": " + std::to_string(part) +
-           ", \"percent\": " + real(sharePercent(part, whole)) + ", \"interval_95\": [" +
-           real(100 * interval.low) + ", " + real(100 * interval.high) + "]}";
+std::string shareOf(const ShareView& share) {
+    return "{\"seeds\": " + whole(share.count) + ", \"percent\": " + real(share.percent) +
+           ", \"interval_95\": [" + real(share.low) + ", " + real(share.high) + "]}";
 }
 
-std::string differenceOf(const Moments& differences, const std::string& holm) {
-    const double mean = differences.mean();
-    const double half = differences.halfWidth95();
-    return "{\"mean\": " + real(mean) + ", \"half_width_95\": " + real(half) +
-           ", \"interval_95\": [" + real(mean - half) + ", " + real(mean + half) +
-           "], \"p\": " + real(pairedMeanP(differences)) + holm + "}";
+std::string differenceOf(const DifferenceView& difference, const std::string& holm) {
+    return "{\"mean\": " + real(difference.mean) +
+           ", \"half_width_95\": " + real(difference.halfWidth95) + ", \"interval_95\": [" +
+           real(difference.low) + ", " + real(difference.high) + "], \"p\": " + real(difference.p) +
+           holm + "}";
 }
 
-std::string pairOf(const RunDescription& run, const PolicyPair& pair, double holm) {
-    const PairTally& t = pair.tally;
-    std::string text = "{\"policy\": " + quoted(policyName(run.policies[pair.second])) +
-                       ", \"against\": " + quoted(policyName(run.policies[pair.first])) +
-                       ", \"seeds\": " + whole(t.seeds()) +
-                       ",\n     \"better\": " + shareOf(t.better(), t.seeds()) +
-                       ",\n     \"same\": " + shareOf(t.same(), t.seeds()) +
-                       ",\n     \"worse\": " + shareOf(t.worse(), t.seeds()) +
-                       ",\n     \"score_difference\": " + differenceOf(t.scoreDifference(), "") +
-                       ",\n     \"tithe_difference\": " +
-                       differenceOf(t.titheDifference(), ", \"holm_p\": " + real(holm)) +
-                       ",\n     \"endings\": {";
-    for (const Ending ending : kEndings) {
-        const EndingPairs& cells = t.ending(ending);
-        text += std::string(ending == kEndings.front() ? "" : ",\n       ") +
-                quoted(endingName(ending)) + ": {\"both\": " + whole(cells.both) +
+std::string pairOf(const PairView& pair) {
+    std::string text =
+        "{\"policy\": " + jsonString(pair.policy) + ", \"against\": " + jsonString(pair.against) +
+        ", \"seeds\": " + whole(pair.seeds) + ",\n     \"better\": " + shareOf(pair.better) +
+        ",\n     \"same\": " + shareOf(pair.same) + ",\n     \"worse\": " + shareOf(pair.worse) +
+        ",\n     \"score_difference\": " + differenceOf(pair.score, "") +
+        ",\n     \"tithe_difference\": " +
+        differenceOf(pair.tithe, ", \"holm_p\": " + real(pair.titheHolmP)) +
+        ",\n     \"endings\": {";
+    for (const EndingPairView& ending : pair.endings) {
+        const EndingPairs& cells = ending.seeds;
+        text += std::string(ending.ending == kEndings.front() ? "" : ",\n       ") +
+                jsonString(endingName(ending.ending)) + ": {\"both\": " + whole(cells.both) +
                 ", \"only_policy\": " + whole(cells.secondOnly) +
                 ", \"only_against\": " + whole(cells.firstOnly) +
-                ", \"neither\": " + whole(cells.neither) +
-                ", \"p\": " + real(mcnemarP(cells.secondOnly, cells.firstOnly)) + "}";
+                ", \"neither\": " + whole(cells.neither) + ", \"p\": " + real(ending.p) + "}";
     }
     return text + "}}";
 }
 }  // namespace
 
-std::string pairsJson(const RunDescription& run, const RunTallies& tallies) {
-    if (tallies.policies.size() < 2) {
+std::string pairsJson(const RunView& view) {
+    const PairsView& pairs = view.pairs;
+    if (!pairs.shown) {
         return "";
     }
-    std::string text =
-        std::string(",\n  \"all_pairs\": ") + (tallies.allPairs ? "true" : "false") + ",\n";
-    if (!tallies.pairsKnown) {
+    std::string text = std::string(",\n  \"all_pairs\": ") + (pairs.all ? "true" : "false") + ",\n";
+    if (!pairs.known) {
         return text + "  \"pairs\": null";
     }
-    const std::vector<double> holm = holmTitheP(tallies);
     text += "  \"pairs\": [";
-    for (std::size_t i = 0; i < tallies.pairs.size(); ++i) {
-        text += std::string(i == 0 ? "\n    " : ",\n    ") + pairOf(run, tallies.pairs[i], holm[i]);
+    for (std::size_t i = 0; i < pairs.pairs.size(); ++i) {
+        text += std::string(i == 0 ? "\n    " : ",\n    ") + pairOf(pairs.pairs[i]);
     }
     return text + "\n  ]";
 }

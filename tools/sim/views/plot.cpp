@@ -6,18 +6,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "sim/tally/run_tallies.h"
+#include "sim/tally/seed_ranges.h"
+#include "sim/views/number_text.h"
+#include "sim/views/svg_text.h"
 
 namespace quorb {
 
 namespace {
+using number_text::whole;
 
 // The picture's layout, in pixels: two plots side by side, the legend below them.
 struct Box {
@@ -59,12 +60,6 @@ std::string number(double value) {
     return {text.data(), end.ptr};
 }
 
-std::string whole(std::uint64_t value) {
-    std::array<char, 24> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
-    return {text.data(), end.ptr};
-}
-
 // 1234567 as "1,234,567", as the report writes counts.
 std::string grouped(std::uint64_t value) {
     const std::string digits = whole(value);
@@ -78,17 +73,11 @@ std::string grouped(std::uint64_t value) {
     return text;
 }
 
-std::string percent(std::uint64_t part, std::uint64_t total) {
-    return number(total == 0 ? 0.0
-                             : 100.0 * static_cast<double>(part) / static_cast<double>(total)) +
-           "%";
-}
-
 std::string superscript(int exponent) {
     static constexpr std::array<std::string_view, 10> kDigits{"⁰", "¹", "²", "³", "⁴",
                                                               "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string text = exponent < 0 ? "⁻" : "";
-    for (const char digit : whole(static_cast<std::uint64_t>(std::abs(exponent)))) {
+    for (const char digit : whole(std::abs(exponent))) {
         text += kDigits[static_cast<std::size_t>(digit - '0')];
     }
     return text;
@@ -157,22 +146,14 @@ std::string axes(const Box& box) {
            lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000");
 }
 
-const ValueHistogram& orEmpty(const ValueHistogram* values) {
-    static const ValueHistogram kNone;
-    return values != nullptr ? *values : kNone;
-}
-
 // The left plot: the share of games at or above each tithe, both axes log.
 class TithePlot {
   public:
     explicit TithePlot(std::span<const PlotSeries> series) {
         std::int64_t highest = 1;
         for (const PlotSeries& one : series) {
-            const ValueHistogram& tithes = orEmpty(one.tithe);
-            games_ = std::max(games_, tithes.count());
-            if (tithes.count() != 0) {
-                highest = std::max<std::int64_t>(highest, tithes.maximum());
-            }
+            games_ = std::max(games_, one.titheGames);
+            highest = std::max<std::int64_t>(highest, one.highestTithe);
         }
         for (std::int64_t power = 1; power < highest || xDecades_ == 0; power *= 10) {
             ++xDecades_;
@@ -226,8 +207,8 @@ class TithePlot {
         return text;
     }
 
-    std::vector<PlotPoint> line(const ValueHistogram& tithes) const {
-        const std::vector<TailShare> tail = tailShares(tithes);
+    std::vector<PlotPoint> line(const PlotSeries& one) const {
+        const std::vector<TailShare>& tail = one.titheTail;
         std::vector<PlotPoint> stairs;
         if (tail.empty()) {
             return stairs;
@@ -236,15 +217,12 @@ class TithePlot {
         if (tail.front().value > 1) {
             stairs.push_back({x(1), y(tail.front().share)});
         }
-        const std::vector<ValueHistogram::Bucket> buckets = tithes.filledBuckets();
-        auto bucket = std::find_if(buckets.begin(), buckets.end(),
-                                   [](const ValueHistogram::Bucket& b) { return b.lowest >= 1; });
-        for (std::size_t i = 0; i < tail.size(); ++i, ++bucket) {
+        for (std::size_t i = 0; i < tail.size(); ++i) {
             stairs.push_back({x(tail[i].value), y(tail[i].share)});
             if (i + 1 < tail.size()) {
                 // The share falls to the next one across the bucket's values: at once for
                 // an exact value, along the step for a wide bucket.
-                stairs.push_back({x(bucket->highest), y(tail[i + 1].share)});
+                stairs.push_back({x(tail[i].highest), y(tail[i + 1].share)});
             }
         }
         return thinPath(stairs, kThinStep);
@@ -263,15 +241,10 @@ class DeepestPlot {
     explicit DeepestPlot(std::span<const PlotSeries> series) {
         double highest = 0;
         for (const PlotSeries& one : series) {
-            const ValueHistogram& levels = orEmpty(one.deepest);
-            for (const ValueHistogram::Bucket& bucket : levels.filledBuckets()) {
-                if (bucket.lowest >= 1 && bucket.lowest <= kDeepestLevel) {
-                    highest = std::max(highest, static_cast<double>(bucket.count) /
-                                                    static_cast<double>(levels.count()));
-                } else {
-                    outside_ += bucket.count;
-                }
+            for (const double share : one.levelShares) {
+                highest = std::max(highest, share);
             }
+            outside_ += one.levelsOutside;
         }
         chooseTicks(highest);
     }
@@ -293,8 +266,7 @@ class DeepestPlot {
         for (const int level : {1, 10, 20, 30, 40, 50, 60, 65}) {
             const double at = x(level + 0.5);
             text += lineBetween(at, kDeepestBox.bottom(), at, kDeepestBox.bottom() + 4, "#000000");
-            text += textAt(at, kDeepestBox.bottom() + 16, whole(static_cast<std::uint64_t>(level)),
-                           Anchor::middle);
+            text += textAt(at, kDeepestBox.bottom() + 16, whole(level), Anchor::middle);
         }
         text += axes(kDeepestBox);
         text += textAt(kDeepestBox.left + kDeepestBox.width / 2, kDeepestBox.bottom() + 36,
@@ -310,15 +282,9 @@ class DeepestPlot {
         return text;
     }
 
-    std::vector<PlotPoint> line(const ValueHistogram& levels) const {
-        std::array<std::uint64_t, kDeepestLevel + 1> games{};
-        for (const ValueHistogram::Bucket& bucket : levels.filledBuckets()) {
-            if (bucket.lowest >= 1 && bucket.lowest <= kDeepestLevel) {
-                games[static_cast<std::size_t>(bucket.lowest)] += bucket.count;
-            }
-        }
+    std::vector<PlotPoint> line(const PlotSeries& one) const {
         std::vector<PlotPoint> steps;
-        if (levels.count() == 0) {
+        if (one.levelGames == 0) {
             return steps;
         }
         // Only the corners: a point on the line through the last two replaces the last.
@@ -332,8 +298,7 @@ class DeepestPlot {
         };
         add({x(1), y(0)});
         for (int level = 1; level <= kDeepestLevel; ++level) {
-            const double share = static_cast<double>(games[static_cast<std::size_t>(level)]) /
-                                 static_cast<double>(levels.count());
+            const double share = one.levelShares[static_cast<std::size_t>(level)];
             add({x(level), y(share)});
             add({x(level + 1), y(share)});
         }
@@ -392,14 +357,8 @@ class DeepestPlot {
 
 // "help: 200,000 games, tithe 0 in 40,213 (20.1%)".
 std::string legendText(const PlotSeries& one) {
-    const ValueHistogram& tithes = orEmpty(one.tithe);
-    std::uint64_t zero = 0;
-    const std::vector<ValueHistogram::Bucket> buckets = tithes.filledBuckets();
-    if (!buckets.empty() && buckets.front().lowest < 1) {
-        zero = buckets.front().count;
-    }
-    return one.name + ": " + grouped(tithes.count()) + " games, tithe 0 in " + grouped(zero) +
-           " (" + percent(zero, tithes.count()) + ")";
+    return one.name + ": " + grouped(one.titheGames) + " games, tithe 0 in " +
+           grouped(one.zeroTithes) + " (" + number(one.zeroPercent) + "%)";
 }
 
 std::string legendEntry(const PlotSeries& one, std::size_t index, double x, double y) {
@@ -410,88 +369,7 @@ std::string legendEntry(const PlotSeries& one, std::size_t index, double x, doub
     return text + "</g>\n";
 }
 
-void appendCodePoint(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xc0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xe0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        text += static_cast<char>(0xf0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text += static_cast<char>(0x80 | (code & 0x3f));
-    }
-}
-
-bool allowedInXml(std::uint32_t code) {
-    return code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff) ||
-           (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
-}
-
-// The code point of the UTF-8 sequence at text[at], and its length; length 0 when the bytes
-// there are no well-formed sequence (overlong, a surrogate, cut short, past U+10FFFF).
-std::pair<std::uint32_t, std::size_t> decodeUtf8(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    // The lead byte's marks, the payload bits it keeps, and the least code point of that
-    // length, for two, three and four bytes.
-    struct Form {
-        unsigned mask;
-        unsigned marks;
-        std::uint32_t least;
-    };
-    static constexpr std::array<Form, 3> kForms{
-        {{0xe0, 0xc0, 0x80}, {0xf0, 0xe0, 0x800}, {0xf8, 0xf0, 0x10000}}};
-    std::size_t length = 0;
-    for (std::size_t form = 0; form < kForms.size() && length == 0; ++form) {
-        if ((lead & kForms[form].mask) == kForms[form].marks) {
-            length = form + 2;
-        }
-    }
-    if (length == 0) {
-        return {0, 0};
-    }
-    const Form& form = kForms[length - 2];
-    std::uint32_t code = lead & ~form.mask & 0xffU;
-    const std::uint32_t least = form.least;
-    if (at + length > text.size()) {
-        return {0, 0};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xc0) != 0x80) {
-            return {0, 0};
-        }
-        code = (code << 6) | (next & 0x3fU);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-        return {0, 0};
-    }
-    return {code, length};
-}
-
 }  // namespace
-
-std::vector<TailShare> tailShares(const ValueHistogram& values) {
-    const std::vector<ValueHistogram::Bucket> buckets = values.filledBuckets();
-    std::vector<TailShare> shares;
-    std::uint64_t atOrAbove = values.count();
-    for (const ValueHistogram::Bucket& bucket : buckets) {
-        if (bucket.lowest >= 1) {
-            shares.push_back({bucket.lowest, static_cast<double>(atOrAbove) /
-                                                 static_cast<double>(values.count())});
-        }
-        atOrAbove -= bucket.count;
-    }
-    return shares;
-}
 
 std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step) {
     std::vector<PlotPoint> kept;
@@ -503,36 +381,6 @@ std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step) {
         }
     }
     return kept;
-}
-
-std::string xmlText(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const auto [decoded, length] = decodeUtf8(text, at);
-        at += std::max<std::size_t>(length, 1);
-        const std::uint32_t code = length == 0 || !allowedInXml(decoded) ? 0xfffd : decoded;
-        switch (code) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&apos;";
-                break;
-            default:
-                appendCodePoint(escaped, code);
-        }
-    }
-    return escaped;
 }
 
 std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) {
@@ -563,7 +411,7 @@ std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) 
     svg += tithe.frame();
     for (std::size_t i = 0; i < series.size(); ++i) {
         svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
-        const std::vector<PlotPoint> points = tithe.line(orEmpty(series[i].tithe));
+        const std::vector<PlotPoint> points = tithe.line(series[i]);
         svg += points.empty() ? "" : polyline(points, i);
         svg += "</g>\n";
     }
@@ -577,7 +425,7 @@ std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) 
     svg += deepest.frame();
     for (std::size_t i = 0; i < series.size(); ++i) {
         svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
-        const std::vector<PlotPoint> points = deepest.line(orEmpty(series[i].deepest));
+        const std::vector<PlotPoint> points = deepest.line(series[i]);
         svg += points.empty() ? "" : polyline(points, i);
         svg += "</g>\n";
     }
@@ -592,6 +440,11 @@ std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) 
     }
     svg += "</g>\n</svg>\n";
     return svg;
+}
+
+std::string plotSvg(const RunView& view) {
+    return plotSvg(view.plot, "quorb-sim: " + whole(view.games) + " games, seeds " +
+                                  seedRangesText(view.run.seeds));
 }
 
 }  // namespace quorb

@@ -1,21 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sim/stats/value_histogram.h"
+#include "sim/views/plot_series.h"
+#include "sim/views/run_view.h"
 
 namespace quorb {
-
-/// One policy's figures for the picture; the histograms must outlive the call.
-struct PlotSeries {
-    std::string name;
-    const ValueHistogram* tithe = nullptr;    ///< none plots as no games
-    const ValueHistogram* deepest = nullptr;  ///< none plots as no games
-};
 
 /// A self-contained SVG 1.1 document: on the left the share of games at or above each tithe
 /// (both axes log, games with a tithe of 0 counted in the legend), on the right the share of
@@ -23,15 +16,8 @@ struct PlotSeries {
 /// scripts, no references outside the file; the same figures give the same bytes.
 std::string plotSvg(std::span<const PlotSeries> series, std::string_view title);
 
-/// A value and the share of all values at or above it.
-struct TailShare {
-    std::int32_t value = 0;
-    double share = 0;
-};
-
-/// The share at or above the lowest value of each filled bucket from 1 up, lowest first:
-/// exact at those values, as every value of a bucket is at or above its lowest.
-std::vector<TailShare> tailShares(const ValueHistogram& values);
+/// plotSvg of a run's policies, under a title of its games and seeds.
+std::string plotSvg(const RunView& view);
 
 /// A point of the picture, in pixels.
 struct PlotPoint {
@@ -43,9 +29,5 @@ struct PlotPoint {
 /// (as |dx| + |dy|) from the one kept before it. A path that only moves right and down in a
 /// box of width w and height h keeps at most (w + h) / step + 2 points.
 std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step);
-
-/// Text as XML character data or an attribute value: markup characters escaped, and bytes
-/// that are not UTF-8, or characters XML does not allow, replaced with U+FFFD.
-std::string xmlText(std::string_view text);
 
 }  // namespace quorb

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/views/plot_series.h"
+
 namespace quorb {
 namespace {
 
@@ -68,7 +70,39 @@ TEST(TailShares, StartAtTheLowestValueOfAWideBucket) {
     ASSERT_EQ(shares.size(), 2U);
     EXPECT_LE(shares[1].value, 1'000'000);
     EXPECT_GT(shares[1].value, 998'000);
+    EXPECT_GE(shares[1].highest, 1'000'000) << "the bucket's values reach past the game's";
+    EXPECT_LT(shares[1].highest, 1'002'000);
     EXPECT_DOUBLE_EQ(shares[1].share, 0.25);
+}
+
+TEST(PlotSeries, CountsTheTithesOffTheLogAxisAndEachDeepestLevelsShare) {
+    const ValueHistogram tithes = histogramOf({{0, 3}, {-2, 1}, {4, 2}, {90, 2}});
+    const ValueHistogram levels = histogramOf({{1, 4}, {65, 2}, {0, 1}, {70, 1}});
+    const PlotSeries series = plotSeries("help", tithes, levels);
+    EXPECT_EQ(series.name, "help");
+    EXPECT_EQ(series.titheGames, 8U);
+    EXPECT_EQ(series.highestTithe, 90);
+    EXPECT_EQ(series.zeroTithes, 4U) << "a tithe below 0 counts with those of 0";
+    EXPECT_DOUBLE_EQ(series.zeroPercent, 50);
+    ASSERT_EQ(series.titheTail.size(), 2U);
+    EXPECT_EQ(series.titheTail[0].value, 4);
+    EXPECT_EQ(series.titheTail[0].highest, 4) << "an exact bucket";
+    EXPECT_DOUBLE_EQ(series.titheTail[1].share, 0.25);
+    EXPECT_EQ(series.levelGames, 8U);
+    EXPECT_DOUBLE_EQ(series.levelShares[1], 0.5);
+    EXPECT_DOUBLE_EQ(series.levelShares[65], 0.25);
+    EXPECT_EQ(series.levelShares[2], 0);
+    EXPECT_EQ(series.levelsOutside, 2U);
+
+    const PlotSeries none = plotSeries("none", ValueHistogram(), ValueHistogram());
+    EXPECT_EQ(none.titheGames, 0U);
+    EXPECT_EQ(none.highestTithe, 0);
+    EXPECT_EQ(none.zeroPercent, 0) << "no games, no share";
+    EXPECT_TRUE(none.titheTail.empty());
+    EXPECT_EQ(none.levelGames, 0U);
+    for (const double share : none.levelShares) {
+        EXPECT_EQ(share, 0);
+    }
 }
 
 TEST(ThinPath, KeepsTheEndsAndDropsPointsCloserThanTheStep) {
@@ -95,35 +129,14 @@ TEST(ThinPath, KeepsAFewHundredPointsOfAStaircaseOfThousands) {
     EXPECT_EQ(kept.back().x, stairs.back().x);
 }
 
-TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotHold) {
-    const std::string replacement = "\xEF\xBF\xBD";
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"help", "help"},
-        {"a<b & \"c\" 'd'>", "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;"},
-        {"tithe ≥ 1, 10⁻⁴, \xF0\x9F\x8E\xB2", "tithe ≥ 1, 10⁻⁴, \xF0\x9F\x8E\xB2"},
-        {"tab\tand line\n", "tab\tand line\n"},
-        {"bell\x07", "bell" + replacement},
-        {std::string("nul\0!", 5), "nul" + replacement + "!"},
-        {"\xFF latin", replacement + " latin"},
-        {"\x80", replacement},
-        {"\xC0\xAF", replacement + replacement},                    // overlong '/'
-        {"\xED\xA0\x80", replacement + replacement + replacement},  // a surrogate
-        {"cut \xE2\x89", "cut " + replacement + replacement},
-        {"\xEF\xBF\xBE", replacement},  // U+FFFE is no character
-        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
-    };
-    for (const auto& [text, escaped] : cases) {
-        EXPECT_EQ(xmlText(text), escaped) << text;
-    }
-}
-
 TEST(PlotSvg, MapsEachTailShareOntoLogAxesAsStairs) {
     // Nine tithes of 1 and one of 1000: three decades wide, one decade deep (ten games).
     const ValueHistogram steep = histogramOf({{1, 9}, {1000, 1}});
     // Of four games two gave nothing: the line starts at 1 on the share of 5 and above.
     const ValueHistogram flat = histogramOf({{0, 2}, {5, 2}});
     const ValueHistogram levels = histogramOf({{1, 2}, {3, 1}});
-    const std::vector<PlotSeries> series{{"steep", &steep, &levels}, {"flat", &flat, &levels}};
+    const std::vector<PlotSeries> series{plotSeries("steep", steep, levels),
+                                         plotSeries("flat", flat, levels)};
     const std::vector<std::string> lines = polylines(plotSvg(series, "t"));
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_EQ(lines[0], "80.0,76.0 80.0,376.0 440.0,376.0");
@@ -135,7 +148,7 @@ TEST(PlotSvg, DrawsTheDeepestLevelsAsStepsOfTheirShare) {
     const ValueHistogram tithes = histogramOf({{0, 3}});
     // Two of three games at level 1, one at 3: ticks every 20% up to 80%.
     const ValueHistogram levels = histogramOf({{1, 2}, {3, 1}});
-    const std::vector<PlotSeries> series{{"help", &tithes, &levels}};
+    const std::vector<PlotSeries> series{plotSeries("help", tithes, levels)};
     const std::string svg = plotSvg(series, "t");
     const std::vector<std::string> lines = polylines(svg);
     ASSERT_EQ(lines.size(), 1U) << "no tithe above 0 draws no tithe line";
@@ -160,7 +173,7 @@ TEST(PlotSvg, LabelsSmallSharesWithTheirDecimalsAndCountsLevelsOffTheAxis) {
         levels.add(0);
     }
     const ValueHistogram tithes = histogramOf({{7, 1000}});
-    const std::vector<PlotSeries> series{{"help", &tithes, &levels}};
+    const std::vector<PlotSeries> series{plotSeries("help", tithes, levels)};
     const std::string svg = plotSvg(series, "t");
     // 1.2% at most: steps of 0.5%.
     for (const std::string label : {">0.0%<", ">0.5%<", ">1.0%<", ">1.5%<"}) {
@@ -179,7 +192,8 @@ TEST(PlotSvg, SpansTheDecadesOfTheLargestTitheAndOneGameInTheMost) {
     many.add(123'456'789);
     const ValueHistogram few = histogramOf({{3, 30}});
     const ValueHistogram levels = histogramOf({{1, 1}});
-    const std::vector<PlotSeries> series{{"many", &many, &levels}, {"few", &few, &levels}};
+    const std::vector<PlotSeries> series{plotSeries("many", many, levels),
+                                         plotSeries("few", few, levels)};
     const std::string svg = plotSvg(series, "t");
     EXPECT_NE(svg.find(">10⁹<"), std::string::npos);
     EXPECT_EQ(svg.find(">10¹⁰<"), std::string::npos);
@@ -203,8 +217,8 @@ TEST(PlotSvg, SpansTheDecadesOfTheLargestTitheAndOneGameInTheMost) {
 
 TEST(PlotSvg, EscapesNamesAndTitleAndStaysValidWithoutGames) {
     const ValueHistogram empty;
-    const std::vector<PlotSeries> series{{"a<b & \"c\"", &empty, &empty},
-                                         {"none", nullptr, nullptr}};
+    const std::vector<PlotSeries> series{plotSeries("a<b & \"c\"", empty, empty),
+                                         plotSeries("none", empty, empty)};
     const std::string svg = plotSvg(series, "runs <1> & <2>");
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=", 0), 0U);
     EXPECT_NE(svg.find("runs &lt;1&gt; &amp; &lt;2&gt;"), std::string::npos);
@@ -239,8 +253,8 @@ TEST(PlotSvg, GivesEachSeriesItsOwnStrokeAndTheSameBytesForTheSameFigures) {
     std::vector<PlotSeries> series;
     std::vector<PlotSeries> same;
     for (std::size_t i = 0; i < tithes.size(); ++i) {
-        series.push_back({"p" + std::to_string(i), &tithes[i], &levels});
-        same.push_back({"p" + std::to_string(i), &again[i], &levels});
+        series.push_back(plotSeries("p" + std::to_string(i), tithes[i], levels));
+        same.push_back(plotSeries("p" + std::to_string(i), again[i], levels));
     }
     const std::string svg = plotSvg(series, "nine");
     EXPECT_EQ(svg, plotSvg(same, "nine"));

@@ -4,14 +4,15 @@
 
 #include "sim/tally/run_description.h"
 #include "sim/tally/run_tallies.h"
+#include "sim/views/run_view.h"
 
 namespace quorb {
 
-/// The report of a run, byte for byte the same for the same description and tallies: one
-/// policy's full report, or a column per policy; then the --by tables.
-std::string formatReport(const RunDescription& run, const RunTallies& tallies);
+/// The text report of a run, byte for byte the same for the same figures: one policy's full
+/// report, or a column per policy and their paired comparisons; then the --by tables.
+std::string formatReport(const RunView& view);
 
-/// The timing line, the one part of the output that depends on the machine.
-std::string formatTiming(const RunTallies& tallies, double seconds);
+/// formatReport of the view of that description and tallies.
+std::string formatReport(const RunDescription& run, const RunTallies& tallies);
 
 }  // namespace quorb
