@@ -43,8 +43,12 @@ std::string progressLine(double fraction, double secondsLeft, int columns) {
         return figures;
     }
     const int filled = static_cast<int>(fraction * bar);
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(bar - filled), ' ') + "] " + figures;
+    std::string line = "[";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(bar - filled), ' ');
+    line += "] ";
+    line += figures;
+    return line;
 }
 
 void showProgress(const std::atomic<std::uint64_t>& done, std::uint64_t total,
@@ -76,7 +80,10 @@ void showProgress(const std::atomic<std::uint64_t>& done, std::uint64_t total,
     }
     if (width > 0) {
         const auto room = static_cast<std::size_t>(std::max(0, terminalColumns() - 1));
-        std::fputs(("\r" + std::string(std::min(width, room), ' ') + "\r").c_str(), stderr);
+        std::string blank = "\r";
+        blank.append(std::min(width, room), ' ');
+        blank += '\r';
+        std::fputs(blank.c_str(), stderr);
         std::fflush(stderr);
     }
 }

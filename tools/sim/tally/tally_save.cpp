@@ -32,7 +32,8 @@ void put(std::string& text, std::string_view name, const ValueHistogram& values)
 void put(std::string& text, std::string_view name, const EndingCounts& endings) {
     text += name;
     for (const Ending ending : kEndings) {
-        text += " " + std::to_string(endings[ending]);
+        text += ' ';
+        text += std::to_string(endings[ending]);
     }
     text += "\n";
 }
@@ -43,7 +44,8 @@ void putCounts(std::string& text, std::string_view words, const Counts& counts,
                const CountMembers<Counts, N>& members) {
     text += words;
     for (const auto member : members) {
-        text += " " + std::to_string(counts.*member);
+        text += ' ';
+        text += std::to_string(counts.*member);
     }
     text += "\n";
 }
@@ -78,7 +80,8 @@ void put(std::string& text, const BestGames& best) {
     for (const TitheSeed& game : best.games()) {
         std::string line;
         forEachField(kTitheSeedNumbers, [&](const auto member) {
-            line += (line.empty() ? "" : " ") + std::to_string(game.*member);
+            line += line.empty() ? "" : " ";
+            line += std::to_string(game.*member);
         });
         text += line + "\n";
     }

@@ -19,11 +19,20 @@ std::string meanOf(const MeanView& mean) {
 }
 
 // [low, high], or null where no interval holds.
+// "[LOW, HIGH]", the ends already in words.
+std::string bracketed(const std::string& low, const std::string& high) {
+    std::string text = "[";
+    text += low;
+    text += ", ";
+    text += high;
+    text += ']';
+    return text;
+}
 std::string pair(const std::optional<Interval>& interval) {
-    return interval ? "[" + real(interval->low) + ", " + real(interval->high) + "]" : "null";
+    return interval ? bracketed(real(interval->low), real(interval->high)) : "null";
 }
 std::string pair(const std::optional<ValueInterval>& interval) {
-    return interval ? "[" + whole(interval->low) + ", " + whole(interval->high) + "]" : "null";
+    return interval ? bracketed(whole(interval->low), whole(interval->high)) : "null";
 }
 
 // A policy's histograms come whole; a --by row's give only their mean and median.

@@ -86,7 +86,9 @@ std::string superscript(int exponent) {
 // 10^exponent as a tick label: plain digits near 1, a power of ten beyond.
 std::string decadeLabel(int exponent) {
     if (exponent >= 0 && exponent <= 3) {
-        return "1" + std::string(static_cast<std::size_t>(exponent), '0');
+        std::string label = "1";
+        label.append(static_cast<std::size_t>(exponent), '0');
+        return label;
     }
     if (exponent < 0 && exponent >= -3) {
         return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + "1";
@@ -106,12 +108,19 @@ std::string polyline(std::span<const PlotPoint> points, std::size_t series) {
     std::string text = "<polyline" + lineStyle(series) +
                        " stroke-width=\"1.5\" stroke-linejoin=\"round\" "
                        "stroke-linecap=\"round\" points=\"";
+    const auto addPoint = [&text](const PlotPoint& point) {
+        text += number(point.x);
+        text += ',';
+        text += number(point.y);
+    };
     for (std::size_t i = 0; i < points.size(); ++i) {
-        text += (i == 0 ? "" : " ") + number(points[i].x) + "," + number(points[i].y);
+        text += i == 0 ? "" : " ";
+        addPoint(points[i]);
     }
     // A lone point as a line of no length: the round cap draws it as a dot.
     if (points.size() == 1) {
-        text += " " + number(points[0].x) + "," + number(points[0].y);
+        text += ' ';
+        addPoint(points[0]);
     }
     return text + "\"/>\n";
 }
@@ -338,13 +347,16 @@ class DeepestPlot {
             }
             return whole(scaled) + "%";
         }
-        std::string digits = whole(value);
+        const std::string digits = whole(value);
         const auto decimals = static_cast<std::size_t>(-places);
-        if (digits.size() <= decimals) {
-            digits.insert(0, decimals + 1 - digits.size(), '0');
-        }
-        digits.insert(digits.size() - decimals, ".");
-        return digits + "%";
+        // Built front to back: GCC 12 misreads inserts into a string as overlapping copies.
+        std::string shown(digits.size() <= decimals ? decimals + 1 - digits.size() : 0, '0');
+        shown += digits;
+        std::string text = shown.substr(0, shown.size() - decimals);
+        text += '.';
+        text += shown.substr(shown.size() - decimals);
+        text += '%';
+        return text;
     }
 
     std::uint64_t outside_ = 0;

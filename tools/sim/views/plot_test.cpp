@@ -253,8 +253,9 @@ TEST(PlotSvg, GivesEachSeriesItsOwnStrokeAndTheSameBytesForTheSameFigures) {
     std::vector<PlotSeries> series;
     std::vector<PlotSeries> same;
     for (std::size_t i = 0; i < tithes.size(); ++i) {
-        series.push_back(plotSeries("p" + std::to_string(i), tithes[i], levels));
-        same.push_back(plotSeries("p" + std::to_string(i), again[i], levels));
+        const std::string name = std::string("p").append(std::to_string(i));
+        series.push_back(plotSeries(name, tithes[i], levels));
+        same.push_back(plotSeries(name, again[i], levels));
     }
     const std::string svg = plotSvg(series, "nine");
     EXPECT_EQ(svg, plotSvg(same, "nine"));

@@ -246,7 +246,8 @@ std::string columnsReport(const RunView& view) {
     for (const PolicyView& policy : view.policies) {
         text += format("%12s", policy.name.c_str());
     }
-    text += "\n" + endingAndMeasureColumns(view);
+    text += '\n';
+    text += endingAndMeasureColumns(view);
 
     text += "Per game\n";
     forEachShown<MeanView>(view.policies.front().figures, FigureKind::perGame,
@@ -303,7 +304,9 @@ std::string heterogeneityLine(const ByTableView& table) {
         phrases.push_back(format("Left out: %zu row%s of fewer than 2 games or no spread.",
                                  test.skipped, test.skipped == 1 ? "" : "s"));
     }
-    return "\n" + wrapped(phrases);
+    std::string text = "\n";
+    text += wrapped(phrases);
+    return text;
 }
 
 // The table's endings, then each per-game figure in a column one wider than its name.

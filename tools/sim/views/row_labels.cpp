@@ -27,7 +27,8 @@ std::string alignmentLabel(int alignment) {
 std::string cellLabel(int role, int alignment) {
     std::string label = professionLabel(role);
     if (alignment != 0) {
-        label += (label.empty() ? "" : " ") + alignmentLabel(alignment);
+        label += label.empty() ? "" : " ";
+        label += alignmentLabel(alignment);
     }
     return label;
 }
