@@ -128,9 +128,9 @@ std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_
                     "--by must be profession, alignment, devotee or a list of them joined by "
                     "commas"};
             }
-            options.byProfession = options.byProfession || list->profession;
-            options.byAlignment = options.byAlignment || list->alignment;
-            options.byDevotee = options.byDevotee || list->devotee;
+            options.shape.by.profession = options.shape.by.profession || list->profession;
+            options.shape.by.alignment = options.shape.by.alignment || list->alignment;
+            options.shape.by.devotee = options.shape.by.devotee || list->devotee;
             return std::nullopt;
         }
         case kCsv:
@@ -187,7 +187,7 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
-    if (options.pairs && options.policies.size() < 2) {
+    if (options.shape.allPairs && options.policies.size() < 2) {
         return OptionError{"--pairs compares the policies of --answer: it needs two or more"};
     }
     if (options.bench &&
@@ -204,10 +204,7 @@ RunDescription SimOptions::description() const {
     RunDescription run;
     run.settings = settings;
     run.policies = policies;
-    run.byProfession = byProfession;
-    run.byAlignment = byAlignment;
-    run.byDevotee = byDevotee;
-    run.pairs = pairs;
+    run.shape = shape;
     run.seeds = {SeedRange{seed, games}};
     return run;
 }
@@ -216,9 +213,7 @@ RunRequest SimOptions::runRequest(const std::atomic<bool>* stop) const {
     RunRequest request;
     request.settings = settings;
     request.policies = policies;
-    request.cells = byProfession || byAlignment;
-    request.devoteeCells = byDevotee;
-    request.pairs = pairs;
+    request.shape = shape;
     request.games = games;
     request.firstSeed = seed;
     request.threads = threads;
@@ -265,7 +260,7 @@ std::optional<OptionError> takeOption(SimOptions& options, GetoptArguments& argu
             options.merge = true;
             return std::nullopt;
         case kPairs:
-            options.pairs = true;
+            options.shape.allPairs = true;
             return std::nullopt;
         case kDebug:
             options.settings.debug = true;

@@ -19,10 +19,7 @@ namespace quorb {
 struct SimOptions {
     GameSettings settings;  ///< settings.policy is policies.front()
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
-    bool byProfession = false;
-    bool byAlignment = false;
-    bool byDevotee = false;
-    bool pairs = false;  ///< every pair of policies compared, not only with the first
+    RunShape shape;  ///< the --by tables and --pairs
     std::uint64_t games = 10000;
     std::uint32_t seed = 1;
     unsigned threads = 0;             ///< 0: one per core

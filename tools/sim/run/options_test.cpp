@@ -49,22 +49,23 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
     EXPECT_EQ(list.settings.policy, AnswerPolicy::ignore) << "the first is the one compared with";
     EXPECT_EQ(parsed({"--answer", "all"}).policies.size(), 5U);
     EXPECT_EQ(parsed({}).policies, std::vector{AnswerPolicy::patient});
-    EXPECT_FALSE(list.pairs) << "each against the first unless asked";
+    EXPECT_FALSE(list.shape.allPairs) << "each against the first unless asked";
     const SimOptions pairs = parsed({"--pairs", "--answer", "help,patient"});
-    EXPECT_TRUE(pairs.pairs) << "in either order";
-    EXPECT_TRUE(pairs.description().pairs);
-    EXPECT_FALSE(list.description().pairs);
+    EXPECT_TRUE(pairs.shape.allPairs) << "in either order";
+    EXPECT_TRUE(pairs.description().shape.allPairs);
+    EXPECT_FALSE(list.description().shape.allPairs);
 
     const SimOptions profession = parsed({"--by", "profession"});
-    EXPECT_TRUE(profession.byProfession);
-    EXPECT_FALSE(profession.byAlignment);
+    EXPECT_TRUE(profession.shape.by.profession);
+    EXPECT_FALSE(profession.shape.by.alignment);
     const SimOptions both = parsed({"--by", "alignment", "--by", "profession"});
-    EXPECT_TRUE(both.byProfession && both.byAlignment);
-    EXPECT_TRUE(parsed({"--by", "alignment,profession"}).byProfession);
+    EXPECT_TRUE(both.shape.by.profession && both.shape.by.alignment);
+    EXPECT_TRUE(parsed({"--by", "alignment,profession"}).shape.by.profession);
     const SimOptions devotee = parsed({"--by", "devotee"});
-    EXPECT_TRUE(devotee.byDevotee && !devotee.byProfession && !devotee.byAlignment);
+    EXPECT_TRUE(devotee.shape.by.devotee && !devotee.shape.by.profession &&
+                !devotee.shape.by.alignment);
     const SimOptions all = parsed({"--by", "devotee,alignment", "--by", "profession"});
-    EXPECT_TRUE(all.byDevotee && all.byProfession && all.byAlignment);
+    EXPECT_TRUE(all.shape.by.devotee && all.shape.by.profession && all.shape.by.alignment);
     EXPECT_EQ(all.description().byName(), "profession,alignment,devotee") << "as files name it";
     EXPECT_EQ(parsed({"--by", "profession"}).description().byName(), "profession");
     EXPECT_EQ(devotee.description().byName(), "devotee");
@@ -183,7 +184,7 @@ TEST(SimOptions, TakesTheGnuFormsToo) {
             {{"--seed=0", "--threads=2"},
              [](const SimOptions& o) { return o.seed == 0U && o.threads == 2U; }},
             {{"--by=alignment,profession"},
-             [](const SimOptions& o) { return o.byProfession && o.byAlignment; }},
+             [](const SimOptions& o) { return o.shape.by.profession && o.shape.by.alignment; }},
             {{"--csv=-", "--save=run.tally"},
              [](const SimOptions& o) { return o.csv == "-" && o.save == "run.tally"; }},
             {{"-pk"}, [](const SimOptions& o) { return o.settings.role == 'k'; }},

@@ -16,7 +16,7 @@ constexpr std::uint64_t kChunk = 256;
 
 RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done, ChunkSink* sink) {
     const std::size_t policies = std::max<std::size_t>(1, request.policies.size());
-    RunTallies tallies(policies, request.cells, request.devoteeCells, request.pairs);
+    RunTallies tallies(policies, request.shape);
     std::mutex lock;
     std::atomic<std::uint64_t> next{0};
     std::atomic<bool> stopped{false};

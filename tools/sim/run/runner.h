@@ -15,9 +15,7 @@ namespace quorb {
 struct RunRequest {
     GameSettings settings;  ///< settings.policy is not used
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
-    bool cells = false;         ///< also tally each profession and alignment
-    bool devoteeCells = false;  ///< also tally each profession and gender the chosen one plays
-    bool pairs = false;         ///< also tally every pair of policies, not only each with the first
+    RunShape shape;  ///< the cells and pairs to tally beside each policy's figures
     std::uint64_t games = 0;
     std::uint32_t firstSeed = 1;
     unsigned threads = 1;  ///< at least one is used

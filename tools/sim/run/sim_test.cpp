@@ -200,8 +200,8 @@ RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t game
                    std::uint32_t seed, bool cells, unsigned threads) {
     RunRequest request;
     request.policies = policies;
-    request.cells = cells;
-    request.devoteeCells = cells;
+    request.shape.by.profession = cells;
+    request.shape.by.devotee = cells;
     request.games = games;
     request.firstSeed = seed;
     request.threads = threads;
@@ -276,7 +276,7 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
     RunDescription run;
     run.policies = {AnswerPolicy::help, AnswerPolicy::patient, AnswerPolicy::smite};
     run.seeds = {SeedRange{1, 4}};
-    RunTallies tallies(3, false);
+    RunTallies tallies(3, RunShape{});
     for (const auto& [help, patient] : helpPatient) {
         const GameResult smite = game(help.ending, help.score + 100, help.tithe + 10);
         tallies.add(std::vector{help, patient, smite});
@@ -306,8 +306,8 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
     EXPECT_EQ(report.find("Every other pair"), std::string::npos) << "only when asked";
 
     // With every pair, smite against patient too, and Holm's adjustment over the three.
-    run.pairs = true;
-    RunTallies everyPair(3, false, false, true);
+    run.shape.allPairs = true;
+    RunTallies everyPair(3, RunShape{.allPairs = true});
     for (const auto& [help, patient] : helpPatient) {
         everyPair.add(
             std::vector{help, patient, game(help.ending, help.score + 100, help.tithe + 10)});
@@ -328,7 +328,7 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
     // One policy has nothing to pair.
     RunDescription alone;
     alone.seeds = {SeedRange{1, 4}};
-    RunTallies one(1, false);
+    RunTallies one(1, RunShape{});
     EXPECT_EQ(formatReport(alone, one).find("Paired by seed"), std::string::npos);
 }
 
@@ -349,9 +349,9 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
                                                          {true, true, false},
                                                          {false, false, true},
                                                          {true, true, true}}) {
-        run.byProfession = profession;
-        run.byAlignment = alignment;
-        run.byDevotee = devotee;
+        run.shape.by.profession = profession;
+        run.shape.by.alignment = alignment;
+        run.shape.by.devotee = devotee;
         const std::string report = formatReport(run, tallies);
         std::size_t start = 0;
         while (start < report.size()) {
@@ -368,13 +368,14 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
             }
             return count;
         };
-        const std::size_t perPolicy = (run.byAny() ? 1U : 0U) + (devotee ? 1U : 0U);
+        const std::size_t perPolicy = (run.shape.godCells() ? 1U : 0U) + (devotee ? 1U : 0U);
         EXPECT_EQ(tables("\nBy "), perPolicy * policies.size());
         EXPECT_EQ(tables("\nDo the rows differ in mean tithe? Welch's F = "),
                   perPolicy * policies.size());
         for (const PolicyTally& policy : tallies.policies) {
             std::uint64_t games = 0;
-            for (const ByRow& row : run.byAny() ? byRows(run, policy) : devoteeRows(policy)) {
+            for (const ByRow& row :
+                 run.shape.godCells() ? byRows(run, policy) : devoteeRows(policy)) {
                 games += row.tally.games();
                 EXPECT_NE(report.find("\n" + row.label + " "), std::string::npos) << row.label;
             }
@@ -420,12 +421,12 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
     knights.role = 'k';
     RunRequest request;
     request.settings = knights;
-    request.cells = true;
+    request.shape.by.profession = true;
     request.games = 30;
     std::atomic<std::uint64_t> done{0};
     RunDescription knightRun;
     knightRun.settings = knights;
-    knightRun.byProfession = true;
+    knightRun.shape.by.profession = true;
     const std::vector<ByRow> rows = byRows(knightRun, runGames(request, done).policies.front());
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].label, "Knight");
@@ -453,7 +454,7 @@ TEST(QuorbSim, EachByTableEndsInAWelchTestOfItsRowsMeanTithesThatClaimsNoMore) {
          "  Left out: 1 row of fewer than 2 games or no spread.\n"},
     };
     for (const Case& c : cases) {
-        RunTallies tallies(1, false, true);
+        RunTallies tallies(1, RunShape{.by = {.devotee = true}});
         for (std::size_t row = 0; row < c.rows.size(); ++row) {
             for (const std::int32_t tithe : c.rows[row]) {
                 GameResult game;
@@ -465,7 +466,7 @@ TEST(QuorbSim, EachByTableEndsInAWelchTestOfItsRowsMeanTithesThatClaimsNoMore) {
             }
         }
         RunDescription run;
-        run.byDevotee = true;
+        run.shape.by.devotee = true;
         run.seeds = {SeedRange{1, tallies.games()}};
         const std::string report = formatReport(run, tallies);
         EXPECT_TRUE(report.ends_with(c.ending)) << report;

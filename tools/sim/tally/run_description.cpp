@@ -46,15 +46,14 @@ std::optional<ByList> byListNamed(std::string_view text) {
 bool RunDescription::sameOptions(const RunDescription& other) const {
     return settings.role == other.settings.role && settings.alignment == other.settings.alignment &&
            settings.debug == other.settings.debug && policies == other.policies &&
-           byProfession == other.byProfession && byAlignment == other.byAlignment &&
-           byDevotee == other.byDevotee && pairs == other.pairs;
+           shape == other.shape;
 }
 
 std::string RunDescription::byName() const {
-    if (!byDevotee) {
+    if (!shape.by.devotee) {
         return std::string(by().name);
     }
-    return byAny() ? std::string(by().name) + ",devotee" : std::string("devotee");
+    return shape.godCells() ? std::string(by().name) + ",devotee" : std::string("devotee");
 }
 
 }  // namespace quorb

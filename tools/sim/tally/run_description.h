@@ -41,27 +41,35 @@ struct ByList {
     bool profession = false;
     bool alignment = false;
     bool devotee = false;  ///< by the chosen one's profession and gender
+    bool operator==(const ByList&) const = default;
 };
 
 /// The tables of profession, alignment and devotee joined by commas in any order, each at
 /// most once, or of "none"; nullopt for anything else.
 std::optional<ByList> byListNamed(std::string_view text);
 
+/// What a run tallies besides each policy's own figures: the --by tables and the pairs of
+/// policies it compares. The options, the request, the description and the tallies of a run
+/// all take it from here.
+struct RunShape {
+    ByList by;              ///< the --by tables
+    bool allPairs = false;  ///< every pair of policies compared, not only each with the first
+
+    /// Whether the tallies keep cells by the god's profession and alignment (either table).
+    bool godCells() const { return by.profession || by.alignment; }
+    bool operator==(const RunShape&) const = default;
+};
+
 /// What a report describes, besides its tallies: the games' settings, the policies (each
 /// plays every seed), the --by tables, and the seeds played.
 struct RunDescription {
     GameSettings settings;  ///< settings.policy is policies.front()
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
-    bool byProfession = false;
-    bool byAlignment = false;
-    bool byDevotee = false;
-    bool pairs = false;            ///< every pair of policies compared, not only with the first
+    RunShape shape;
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
 
-    /// Whether there is a table by the god's profession or alignment, or both.
-    bool byAny() const { return byProfession || byAlignment; }
     /// The row of kByTables with this run's tables but the devotee's.
-    const ByTables& by() const { return byTables(byProfession, byAlignment); }
+    const ByTables& by() const { return byTables(shape.by.profession, shape.by.alignment); }
     /// Every table of the run as --by names them, such as "profession,devotee", or "none".
     std::string byName() const;
     /// Whether shards of these descriptions can be merged: all but the seeds agree.

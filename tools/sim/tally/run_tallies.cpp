@@ -66,11 +66,11 @@ bool CellTally::fitsWith(const CellTally& other) const {
     return fieldsFit(*this, kCellFields, other);
 }
 
-PolicyTally::PolicyTally(bool withCells, bool withDevoteeCells) {
-    if (withCells) {
+PolicyTally::PolicyTally(const RunShape& shape) {
+    if (shape.godCells()) {
         cells.resize(std::size_t{kRoles} * kAlignments);
     }
-    if (withDevoteeCells) {
+    if (shape.by.devotee) {
         devoteeCells.resize(std::size_t{kRoles} * kGenders);
     }
 }
@@ -124,12 +124,10 @@ bool PolicyTally::fitsWith(const PolicyTally& other) const {
     return true;
 }
 
-RunTallies::RunTallies(std::size_t policyCount, bool withCells, bool withDevoteeCells,
-                       bool everyPair)
-    : allPairs(everyPair) {
+RunTallies::RunTallies(std::size_t policyCount, const RunShape& shape) : allPairs(shape.allPairs) {
     const std::size_t count = std::max<std::size_t>(1, policyCount);
     for (std::size_t i = 0; i < count; ++i) {
-        policies.emplace_back(withCells, withDevoteeCells);
+        policies.emplace_back(shape);
     }
     for (std::size_t first = 0; first < (allPairs ? count : 1); ++first) {
         for (std::size_t second = first + 1; second < count; ++second) {

@@ -17,6 +17,7 @@
 #include "sim/tally/figures.h"
 #include "sim/tally/game_result.h"
 #include "sim/tally/pair_tally.h"
+#include "sim/tally/run_description.h"
 #include "state/game.h"
 
 namespace quorb {
@@ -65,7 +66,7 @@ inline constexpr std::tuple kCellFields{
 struct PolicyTally {
     /// With cells, also the games of each profession and alignment; with devotee cells, also
     /// those of each profession and gender the chosen one plays.
-    explicit PolicyTally(bool withCells = false, bool withDevoteeCells = false);
+    explicit PolicyTally(const RunShape& shape = {});
     /// first: the first policy's game on the same seed, which differences are taken against.
     void add(const GameResult& result, const GameResult& first);
     /// Both must have the same kinds of cells (std::logic_error otherwise).
@@ -143,10 +144,9 @@ struct PolicyPair {
 
 /// The tallies of a run: one per policy, in the run's order.
 struct RunTallies {
-    RunTallies() : RunTallies(1, false) {}
-    /// With allPairs, a pair for every two policies, not only each against the first.
-    RunTallies(std::size_t policies, bool withCells, bool withDevoteeCells = false,
-               bool allPairs = false);
+    RunTallies() : RunTallies(1, RunShape{}) {}
+    /// The tallies of that many policies, with the cells and pairs of the shape.
+    RunTallies(std::size_t policies, const RunShape& shape);
     /// One seed's games, one per policy in the run's order.
     void add(std::span<const GameResult> seedResults);
     /// Both must have the same policies, kinds of cells and pairs, unless the pairs of either

@@ -51,7 +51,7 @@ TEST(Tithe, ATenthInSinglePrecisionRoundedDownAndNoneAfterQuitting) {
 }
 
 TEST(RunTallies, EachPolicyIsPairedWithTheFirstOnTheSameSeed) {
-    RunTallies tallies(2, true);
+    RunTallies tallies(2, RunShape{.by = {.profession = true}});
     const auto game = [](std::int32_t tithe, std::int16_t role, std::int16_t alignment) {
         GameResult result;
         result.tithe = tithe;
@@ -72,12 +72,12 @@ TEST(RunTallies, EachPolicyIsPairedWithTheFirstOnTheSameSeed) {
 // Tallies of other shapes merged would be read past their ends; ShardMerger merges runs of the
 // same options alone, so any other merge is a fault of the program's.
 TEST(RunTallies, MergingTalliesOfOtherShapesIsAFaultOfTheProgram) {
-    const RunTallies two(2, false);
+    const RunTallies two(2, RunShape{});
     const std::pair<RunTallies, const char*> others[] = {
-        {RunTallies(3, false), "more policies"},
-        {RunTallies(2, true), "cells"},
-        {RunTallies(2, false, true), "devotee cells"},
-        {RunTallies(3, false, false, true), "every pair"},
+        {RunTallies(3, RunShape{}), "more policies"},
+        {RunTallies(2, RunShape{.by = {.profession = true}}), "cells"},
+        {RunTallies(2, RunShape{.by = {.devotee = true}}), "devotee cells"},
+        {RunTallies(3, RunShape{.allPairs = true}), "every pair"},
     };
     for (const auto& [other, what] : others) {
         RunTallies merged = two;
@@ -87,12 +87,13 @@ TEST(RunTallies, MergingTalliesOfOtherShapesIsAFaultOfTheProgram) {
         EXPECT_FALSE(two.mergesWith(other)) << what;
     }
     PolicyTally plain;
-    EXPECT_THROW(plain.merge(PolicyTally(true)), std::logic_error);
-    EXPECT_THROW((void)PolicyTally(false, true).fitsWith(plain), std::logic_error);
+    EXPECT_THROW(plain.merge(PolicyTally(RunShape{.by = {.profession = true}})), std::logic_error);
+    EXPECT_THROW((void)PolicyTally(RunShape{.by = {.devotee = true}}).fitsWith(plain),
+                 std::logic_error);
 
     // Pairs unknown on either side are no fault: the merge's are unknown.
-    RunTallies known(3, false, false, true);
-    RunTallies unknown(3, false, false, true);
+    RunTallies known(3, RunShape{.allPairs = true});
+    RunTallies unknown(3, RunShape{.allPairs = true});
     unknown.forgetPairs();
     ASSERT_TRUE(known.mergesWith(unknown) && unknown.mergesWith(known));
     EXPECT_TRUE(unknown.fitsWith(known));

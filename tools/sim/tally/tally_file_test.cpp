@@ -25,9 +25,9 @@ RunDescription description(std::uint32_t first, std::uint64_t games) {
     RunDescription run;
     run.policies = {AnswerPolicy::patient, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::patient;
-    run.byProfession = true;
-    run.byAlignment = true;
-    run.byDevotee = true;
+    run.shape.by.profession = true;
+    run.shape.by.alignment = true;
+    run.shape.by.devotee = true;
     run.seeds = {SeedRange{first, games}};
     return run;
 }
@@ -36,9 +36,7 @@ RunTallies play(const RunDescription& run, unsigned threads = 2) {
     RunRequest request;
     request.settings = run.settings;
     request.policies = run.policies;
-    request.cells = run.byAny();
-    request.devoteeCells = run.byDevotee;
-    request.pairs = run.pairs;
+    request.shape = run.shape;
     request.games = run.seeds.front().games;
     request.firstSeed = run.seeds.front().first;
     request.threads = threads;
@@ -486,11 +484,11 @@ TEST(TallyFile, ShardsOfOtherOptionsVersionsOrSharedSeedsAreRefused) {
     RunDescription debug = description(54, 5);
     debug.settings.debug = true;
     RunDescription noTables = description(54, 5);
-    noTables.byAlignment = false;
+    noTables.shape.by.alignment = false;
     RunDescription noDevotee = description(54, 5);
-    noDevotee.byDevotee = false;
+    noDevotee.shape.by.devotee = false;
     RunDescription everyPair = description(54, 5);
-    everyPair.pairs = true;
+    everyPair.shape.allPairs = true;
     const std::pair<RunDescription, std::string> cases[] = {
         {helpFirst,
          "cannot merge b.tally with a.tally: it was run with answers random,patient, not "
@@ -551,7 +549,7 @@ RunDescription everyPairRun(std::uint32_t first, std::uint64_t games) {
     RunDescription run;
     run.policies = {AnswerPolicy::help, AnswerPolicy::patient, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::help;
-    run.pairs = true;
+    run.shape.allPairs = true;
     run.seeds = {SeedRange{first, games}};
     return run;
 }

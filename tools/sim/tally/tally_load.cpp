@@ -219,7 +219,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
     const std::uint64_t games = std::accumulate(
         run.seeds.begin(), run.seeds.end(), std::uint64_t{0},
         [](std::uint64_t sum, const SeedRange& range) { return sum + range.games; });
-    saved.tallies = RunTallies(run.policies.size(), run.byAny(), run.byDevotee, run.pairs);
+    saved.tallies = RunTallies(run.policies.size(), run.shape);
     RunSeeds seeds{run.seeds, games, keepsBest};
     std::sort(seeds.sorted.begin(), seeds.sorted.end(),
               [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });

@@ -62,10 +62,10 @@ Fault readPlay(Reader& reader, bool keepsBest, RunDescription& run) {
     if (!by || (by->devotee && !keepsBest)) {
         return reader.fault("expected the --by tables");
     }
-    run.byProfession = by->profession;
-    run.byAlignment = by->alignment;
-    run.byDevotee = by->devotee;
-    return keepsBest ? readSwitch(reader, "pairs", run.pairs) : std::nullopt;
+    run.shape.by.profession = by->profession;
+    run.shape.by.alignment = by->alignment;
+    run.shape.by.devotee = by->devotee;
+    return keepsBest ? readSwitch(reader, "pairs", run.shape.allPairs) : std::nullopt;
 }
 
 // A line "range FIRST GAMES" of at least one game; none for any other line.

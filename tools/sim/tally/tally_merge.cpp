@@ -27,8 +27,8 @@ std::string optionDifference(const RunDescription& a, const RunDescription& b) {
     if (a.policies != b.policies) {
         return "answers " + policyNames(a.policies, ",") + ", not " + policyNames(b.policies, ",");
     }
-    if (a.pairs != b.pairs) {
-        return std::string("--pairs ") + (a.pairs ? "on, not off" : "off, not on");
+    if (a.shape.allPairs != b.shape.allPairs) {
+        return std::string("--pairs ") + (a.shape.allPairs ? "on, not off" : "off, not on");
     }
     return "--by " + a.byName() + ", not " + b.byName();
 }

@@ -134,7 +134,7 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     text += std::string("debug ") + (run.settings.debug ? "on" : "off") + "\n";
     text += "answers " + policyNames(run.policies, ",") + "\n";
     text += "by " + run.byName() + "\n";
-    text += std::string("pairs ") + (run.pairs ? "on" : "off") + "\n";
+    text += std::string("pairs ") + (run.shape.allPairs ? "on" : "off") + "\n";
     text += "seeds " + std::to_string(run.seeds.size()) + "\n";
     for (const SeedRange& range : run.seeds) {
         text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";

@@ -25,13 +25,13 @@ std::vector<ByRow> byRows(const RunDescription& run, const PolicyTally& policy) 
     if (policy.cells.empty()) {
         return rows;
     }
-    const int roles = run.byProfession ? kRoles : 1;
-    const int alignments = run.byAlignment ? kAlignments : 1;
+    const int roles = run.shape.by.profession ? kRoles : 1;
+    const int alignments = run.shape.by.alignment ? kAlignments : 1;
     for (int r = 1; r <= roles; ++r) {
         for (int a = 1; a <= alignments; ++a) {
             ByRow row;
-            row.role = run.byProfession ? r : 0;
-            row.alignment = run.byAlignment ? a : 0;
+            row.role = run.shape.by.profession ? r : 0;
+            row.alignment = run.shape.by.alignment ? a : 0;
             for (int cr = 1; cr <= kRoles; ++cr) {
                 for (int ca = 1; ca <= kAlignments; ++ca) {
                     if ((row.role == 0 || row.role == cr) &&

@@ -172,8 +172,7 @@ std::string lineOf(const std::vector<std::string>& lines, const std::string& lab
 RunTallies playRun(const RunDescription& run) {
     RunRequest request;
     request.policies = run.policies;
-    request.cells = run.byAny();
-    request.devoteeCells = run.byDevotee;
+    request.shape.by = run.shape.by;
     request.games = run.seeds.front().games;
     request.firstSeed = run.seeds.front().first;
     request.threads = 4;
@@ -219,8 +218,8 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
     RunDescription run;
     run.policies = {AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::random;
-    run.byProfession = true;
-    run.byDevotee = true;
+    run.shape.by.profession = true;
+    run.shape.by.devotee = true;
     run.seeds = {SeedRange{7, 600}};  // enough games for every interval
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
@@ -314,7 +313,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
     RunDescription run;
     run.policies = {AnswerPolicy::patient, AnswerPolicy::help, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::patient;
-    run.byProfession = true;
+    run.shape.by.profession = true;
     run.seeds = {SeedRange{4294967200U, 600}};  // enough games for every interval
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
@@ -399,9 +398,9 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     };
     RunDescription run;
     run.policies = {AnswerPolicy::help, AnswerPolicy::smite, AnswerPolicy::patient};
-    run.pairs = true;
+    run.shape.allPairs = true;
     run.seeds = {SeedRange{1, 3}};
-    RunTallies tallies(3, false, false, true);
+    RunTallies tallies(3, RunShape{.allPairs = true});
     for (const std::int32_t tithe : {10, 20, 30}) {
         const GameResult help = game(Ending::died, tithe * 10, tithe);
         const GameResult patient = tithe == 30 ? game(Ending::quit, tithe * 10, 0) : help;
@@ -461,7 +460,7 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
 
     RunDescription alone;
     alone.seeds = {SeedRange{1, 3}};
-    EXPECT_EQ(formatJson(alone, RunTallies(1, false)).find("pairs"), std::string::npos)
+    EXPECT_EQ(formatJson(alone, RunTallies(1, RunShape{})).find("pairs"), std::string::npos)
         << "one policy has none";
 }
 

@@ -41,10 +41,10 @@ PolicyView policyOf(const RunDescription& run, const PolicyTally& tally, AnswerP
         const int first = static_cast<int>(band) * kLevelBand + 1;
         view.deepestBands[band] = tally.deepest.countBetween(first, first + kLevelBand - 1);
     }
-    if (run.byAny()) {
+    if (run.shape.godCells()) {
         view.tables.push_back(tableOf(run.by().heading, "by", byRows(run, tally)));
     }
-    if (run.byDevotee) {
+    if (run.shape.by.devotee) {
         view.tables.push_back(
             tableOf("the chosen one's profession and gender", "by_devotee", devoteeRows(tally)));
     }

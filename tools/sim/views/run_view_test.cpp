@@ -31,12 +31,12 @@ GameResult game(Ending ending, std::int32_t tithe, std::int32_t deepest, std::in
 // Four seeds under two policies; the second does better on two of them, the same on one.
 struct TwoPolicies {
     RunDescription run;
-    RunTallies tallies{2, true, true};
+    RunTallies tallies{2, RunShape{.by = {.profession = true, .devotee = true}}};
 
     TwoPolicies() {
         run.policies = {AnswerPolicy::help, AnswerPolicy::smite};
-        run.byProfession = true;
-        run.byDevotee = true;
+        run.shape.by.profession = true;
+        run.shape.by.devotee = true;
         run.seeds = {SeedRange{1, 4}};
         const std::array<std::array<GameResult, 2>, 4> seeds{{
             {game(Ending::died, 10, 3, 1), game(Ending::died, 30, 7, 1)},
@@ -118,7 +118,7 @@ TEST(RunView, PairsEachPolicyWithTheFirstAndAdjustsTheirPValues) {
 
     RunDescription alone = two.run;
     alone.policies = {AnswerPolicy::help};
-    RunTallies one(1, true, true);
+    RunTallies one(1, RunShape{.by = {.profession = true, .devotee = true}});
     one.add(std::vector{game(Ending::died, 1, 1, 1)});
     EXPECT_FALSE(viewOf(alone, one).pairs.shown);
 }
