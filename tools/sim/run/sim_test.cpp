@@ -307,7 +307,7 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
 
     // With every pair, smite against patient too, and Holm's adjustment over the three.
     run.shape.allPairs = true;
-    RunTallies everyPair(3, RunShape{.allPairs = true});
+    RunTallies everyPair(3, RunShape{.by = {}, .allPairs = true});
     for (const auto& [help, patient] : helpPatient) {
         everyPair.add(
             std::vector{help, patient, game(help.ending, help.score + 100, help.tithe + 10)});

@@ -77,7 +77,7 @@ TEST(RunTallies, MergingTalliesOfOtherShapesIsAFaultOfTheProgram) {
         {RunTallies(3, RunShape{}), "more policies"},
         {RunTallies(2, RunShape{.by = {.profession = true}}), "cells"},
         {RunTallies(2, RunShape{.by = {.devotee = true}}), "devotee cells"},
-        {RunTallies(3, RunShape{.allPairs = true}), "every pair"},
+        {RunTallies(3, RunShape{.by = {}, .allPairs = true}), "every pair"},
     };
     for (const auto& [other, what] : others) {
         RunTallies merged = two;
@@ -92,8 +92,8 @@ TEST(RunTallies, MergingTalliesOfOtherShapesIsAFaultOfTheProgram) {
                  std::logic_error);
 
     // Pairs unknown on either side are no fault: the merge's are unknown.
-    RunTallies known(3, RunShape{.allPairs = true});
-    RunTallies unknown(3, RunShape{.allPairs = true});
+    RunTallies known(3, RunShape{.by = {}, .allPairs = true});
+    RunTallies unknown(3, RunShape{.by = {}, .allPairs = true});
     unknown.forgetPairs();
     ASSERT_TRUE(known.mergesWith(unknown) && unknown.mergesWith(known));
     EXPECT_TRUE(unknown.fitsWith(known));

@@ -400,7 +400,7 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     run.policies = {AnswerPolicy::help, AnswerPolicy::smite, AnswerPolicy::patient};
     run.shape.allPairs = true;
     run.seeds = {SeedRange{1, 3}};
-    RunTallies tallies(3, RunShape{.allPairs = true});
+    RunTallies tallies(3, RunShape{.by = {}, .allPairs = true});
     for (const std::int32_t tithe : {10, 20, 30}) {
         const GameResult help = game(Ending::died, tithe * 10, tithe);
         const GameResult patient = tithe == 30 ? game(Ending::quit, tithe * 10, 0) : help;
