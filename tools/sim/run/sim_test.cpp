@@ -22,6 +22,7 @@
 #include "sim/views/run_view.h"
 #include "sim/views/timing.h"
 #include "state/game.h"
+#include "support/game_results.h"
 
 namespace quorb {
 namespace {
@@ -260,13 +261,7 @@ TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
 TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
     // Four seeds; patient gains on two, ties one, loses one, and trades a death for a quit;
     // smite is help with 100 more score on every seed.
-    const auto game = [](Ending ending, std::int32_t score, std::int32_t tithe) {
-        GameResult result;
-        result.ending = ending;
-        result.score = score;
-        result.tithe = tithe;
-        return result;
-    };
+    const auto game = testing::gameResult;
     const std::vector<std::array<GameResult, 2>> helpPatient = {
         {game(Ending::died, 100, 10), game(Ending::died, 300, 30)},
         {game(Ending::quit, 50, 0), game(Ending::died, 50, 5)},

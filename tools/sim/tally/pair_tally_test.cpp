@@ -7,23 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "support/game_results.h"
+
 namespace quorb {
 namespace {
 
-GameResult game(Ending ending, std::int32_t score, std::int32_t tithe) {
-    GameResult result;
-    result.ending = ending;
-    result.score = score;
-    result.tithe = tithe;
-    return result;
-}
+using testing::gameResult;
 
 TEST(PairTally, CountsSeedsDifferencesAndEndingPairs) {
     PairTally tally;
-    tally.add(game(Ending::died, 100, 9), game(Ending::died, 300, 27));
-    tally.add(game(Ending::quit, 500, 0), game(Ending::died, 200, 18));
-    tally.add(game(Ending::offered, 90'000, 9'000), game(Ending::quit, 40, 0));
-    tally.add(game(Ending::quit, 70, 0), game(Ending::quit, 20, 0));
+    tally.add(gameResult(Ending::died, 100, 9), gameResult(Ending::died, 300, 27));
+    tally.add(gameResult(Ending::quit, 500, 0), gameResult(Ending::died, 200, 18));
+    tally.add(gameResult(Ending::offered, 90'000, 9'000), gameResult(Ending::quit, 40, 0));
+    tally.add(gameResult(Ending::quit, 70, 0), gameResult(Ending::quit, 20, 0));
     EXPECT_EQ(tally.seeds(), 4U);
     EXPECT_EQ(tally.better(), 2U);
     EXPECT_EQ(tally.same(), 1U) << "both quit: no tithe either way";
@@ -136,7 +132,7 @@ TEST(PairTally, EveryFigureIsCheckedBeforeAMergeWouldPassItsType) {
         PairTally high;
         nearTop(high.*field.member);
         PairTally one;
-        one.add(game(Ending::died, 100, 9), game(Ending::quit, 300, 0));
+        one.add(gameResult(Ending::died, 100, 9), gameResult(Ending::quit, 300, 0));
         EXPECT_TRUE(high.fitsWith(one)) << field.figure.file;
         EXPECT_TRUE(high.fitsWith(PairTally{})) << field.figure.file;
         EXPECT_FALSE(high.fitsWith(high)) << field.figure.file;

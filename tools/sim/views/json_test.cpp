@@ -10,6 +10,7 @@
 
 #include "sim/run/runner.h"
 #include "sim/views/report.h"
+#include "support/game_results.h"
 #include "support/lines.h"
 
 namespace quorb {
@@ -389,13 +390,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
 TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     // smite is help with 100 more score and 10 more tithe on each of three seeds, and patient
     // the same as help but for one seed that it quits.
-    const auto game = [](Ending ending, std::int32_t score, std::int32_t tithe) {
-        GameResult result;
-        result.ending = ending;
-        result.score = score;
-        result.tithe = tithe;
-        return result;
-    };
+    const auto game = testing::gameResult;
     RunDescription run;
     run.policies = {AnswerPolicy::help, AnswerPolicy::smite, AnswerPolicy::patient};
     run.shape.allPairs = true;
