@@ -78,7 +78,7 @@ TEST(PairTally, MergingShardsInAnyOrderGivesTheWholeRun) {
             // Large scores too, so that the squares need more than 64 bits.
             const std::uint64_t draw = (std::uint64_t{next()} << 24) | next();
             const auto score = static_cast<std::int32_t>(draw % 2'000'000'000U);
-            return game(ending, score, ending == Ending::quit ? 0 : score / 10);
+            return gameResult(ending, score, ending == Ending::quit ? 0 : score / 10);
         };
         games.emplace_back(one(), one());
     }
