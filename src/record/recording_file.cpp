@@ -195,7 +195,7 @@ std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::p
         }
     }
     // Where hard links are not to be had, a rename of a name nobody holds does as well.
-    const std::filesystem::path to = folder / name;
+    std::filesystem::path to = folder / name;
     if (files.linkStatus(to).kind == FileStatus::Kind::missing) {
         try {
             files.rename(from, to);

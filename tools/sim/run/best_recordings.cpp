@@ -75,7 +75,7 @@ Recording bestRecording(const RunDescription& run, AnswerPolicy policy, const Ti
     recording.height = Screen::kDefaultHeight;
     recording.started = started;
     recording.keys = std::move(played.keys);
-    recording.outcome = std::move(played.outcome);
+    recording.outcome = played.outcome;
     return recording;
 }
 
