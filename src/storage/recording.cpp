@@ -251,7 +251,8 @@ class RecordingReader {
             if (!key) {
                 return fault("not a key line");
             }
-            if (!recording_.keys.empty() && key->milliseconds < recording_.keys.back().milliseconds) {
+            if (!recording_.keys.empty() &&
+                key->milliseconds < recording_.keys.back().milliseconds) {
                 return fault("its time is before the key before it");
             }
             recording_.keys.push_back(std::move(*key));
@@ -350,9 +351,9 @@ class RecordingReader {
     }
 
     static std::optional<RecordedKey> keyOf(const std::vector<std::string_view>& fields) {
-        const std::optional<std::uint32_t> time =
-            fields.size() == 4 && fields[0] == "key" ? number<std::uint32_t>(fields[1])
-                                                     : std::nullopt;
+        const std::optional<std::uint32_t> time = fields.size() == 4 && fields[0] == "key"
+                                                      ? number<std::uint32_t>(fields[1])
+                                                      : std::nullopt;
         const std::optional<std::string> key =
             time && fields[2].size() <= 2 * kLongestKey ? fromHex(fields[2]) : std::nullopt;
         const std::optional<std::uint32_t> check =
