@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,15 +46,6 @@ constexpr std::optional<Ending> endingNamed(std::string_view word) {
         }
     }
     return std::nullopt;
-}
-
-/// The longest word of the reckoning's endings ("offered").
-constexpr std::size_t longestReckonedName() {
-    std::size_t longest = 0;
-    for (const Ending ending : kEndings) {
-        longest = std::max(longest, endingName(ending).size());
-    }
-    return longest;
 }
 
 }  // namespace quorb

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "state/ending.h"
 #include "support/test_game.h"
 
 namespace quorb {
@@ -54,6 +56,19 @@ TEST(Records, TheDevoteeIsActiveOnlyAliveUnquitAndWithTheAmuletNotOffered) {
     EXPECT_FALSE(devoteeActive(devotee));
     devotee.hitPoints = -4;
     EXPECT_FALSE(devoteeActive(devotee));
+}
+
+TEST(Ending, EachWordNamesItsEndingAndOnlyTheReckoningsAreReckoned) {
+    for (const Ending ending : kAllEndings) {
+        EXPECT_EQ(endingNamed(endingName(ending)), ending) << endingName(ending);
+        const bool reckoned = std::find(kEndings.begin(), kEndings.end(), ending) != kEndings.end();
+        EXPECT_EQ(isReckoned(ending), reckoned) << endingName(ending);
+    }
+    EXPECT_EQ(endingName(Ending::offered), "offered");
+    EXPECT_EQ(endingName(Ending::interrupted), "interrupted");
+    for (const char* other : {"", "Died", "died ", "won", "interrupt"}) {
+        EXPECT_EQ(endingNamed(other), std::nullopt) << other;
+    }
 }
 
 }  // namespace
