@@ -177,14 +177,6 @@ void MemoryFileSystem::addLink(const std::filesystem::path& path,
     nodes_[key(path)] = std::move(node);
 }
 
-void MemoryFileSystem::addDevice(const std::filesystem::path& path) {
-    addFolder(folderOf(path));
-    auto node = std::make_shared<Node>();
-    node->kind = FileStatus::Kind::other;
-    node->mode = 0666;
-    nodes_[key(path)] = std::move(node);
-}
-
 bool MemoryFileSystem::exists(const std::filesystem::path& path) const {
     return folders_.count(key(path)) > 0 || nodes_.count(key(path)) > 0;
 }
@@ -210,14 +202,6 @@ std::vector<std::string> MemoryFileSystem::names(const std::filesystem::path& fo
         collect(name);
     }
     return {found.begin(), found.end()};
-}
-
-std::uint32_t MemoryFileSystem::mode(const std::filesystem::path& path) const {
-    if (folders_.count(key(path)) > 0) {
-        return 0700;
-    }
-    const std::shared_ptr<Node> node = find(path, false);
-    return node ? node->mode : 0;
 }
 
 void MemoryFileSystem::fail(Operation operation, std::string pathPart, int error, int times) {
@@ -417,7 +401,7 @@ std::vector<std::string> MemoryFileSystem::list(const std::filesystem::path& fol
 }
 
 void MemoryFileSystem::syncFolder(const std::filesystem::path& /*folder*/) noexcept {
-    ++folderSyncs_;
+    // Memory keeps every name at once: nothing to make durable.
 }
 
 }  // namespace quorb

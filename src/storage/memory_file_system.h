@@ -39,16 +39,12 @@ class MemoryFileSystem : public FileSystem {
     void addFile(const std::filesystem::path& path, std::string text, std::uint32_t mode = 0644);
     /// Makes a symbolic link at path to target.
     void addLink(const std::filesystem::path& path, const std::filesystem::path& target);
-    /// Makes a device or pipe at path: it reads as empty and takes any write.
-    void addDevice(const std::filesystem::path& path);
     /// Whether a file, folder or link is at path (links not followed).
     bool exists(const std::filesystem::path& path) const;
     /// The text of the file at path (links followed); empty when there is none.
     std::string text(const std::filesystem::path& path) const;
     /// The names in a folder, sorted.
     std::vector<std::string> names(const std::filesystem::path& folder) const;
-    /// The permission bits of what is at path, 0 when nothing is.
-    std::uint32_t mode(const std::filesystem::path& path) const;
 
     /// Makes the next `times` operations of that kind on a path containing `pathPart` fail with
     /// error (errno); times -1 is every one from now on.
@@ -57,8 +53,6 @@ class MemoryFileSystem : public FileSystem {
     void lockElsewhere(const std::filesystem::path& path, LockKind kind);
     /// Another process that is running, so its files are not touched.
     void addLiveProcess(long pid) { live_.insert(pid); }
-    /// How many times syncFolder was called.
-    int folderSyncs() const { return folderSyncs_; }
 
     std::unique_ptr<OpenFile> open(const std::filesystem::path& path, OpenMode mode) override;
     std::unique_ptr<OpenFile> createUnique(std::filesystem::path& pattern) override;
@@ -108,7 +102,6 @@ class MemoryFileSystem : public FileSystem {
     std::set<std::string> folders_;
     std::vector<Failure> failures_;
     std::set<long> live_;
-    int folderSyncs_ = 0;
     int made_ = 0;  ///< for createUnique's names
 };
 
