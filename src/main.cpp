@@ -26,9 +26,10 @@
 
 namespace {
 
-// Plays one game on the platform's keyboard and display, each key handed to the keeper,
-// which finishes the recording and the score however the game ends.
-void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, const quorb::Recording& header) {
+// Plays one game on the platform's keyboard and display, each key handed to the keeper;
+// `summary` says how far it came, however it ends.
+void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, const quorb::Recording& header,
+          quorb::GameSummary& summary) {
     quorb::RecordingKeys keys(
         platform.keys(), [&keeper] { return keeper.elapsed(); },
         [&keeper](const quorb::RecordedKey& key) { keeper.add(key); });
@@ -41,10 +42,10 @@ void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, const quorb::R
     try {
         session.play();
     } catch (...) {
-        keeper.finish(session.summary());  // what was played so far is kept
+        summary = session.summary();  // what was played so far is kept
         throw;
     }
-    keeper.finish(session.summary());
+    summary = session.summary();
 }
 
 quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed, bool seedGiven,
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
         keeping.recordTo = file;
     }
     keeping.places = quorb::placesFromEnvironment();
+    // Said below the game, once the terminal is given back; an ending signal stops the wait.
+    keeping.waiting = program.lockWait();
+    keeping.waiting.givenUp = [] { return quorb::terminatingSignal() != 0; };
 
     quorb::RealFileSystem disk;
     quorb::Platform platform;
@@ -85,8 +89,9 @@ int main(int argc, char** argv) {
         headerFor(argc, argv, seed, givenSeed.has_value(), platform.height());
     quorb::RecordKeeper keeper(disk, keeping, header);
     std::string problem;  // the one line for standard error, when the program failed
+    quorb::GameSummary summary;
     try {
-        play(platform, keeper, header);
+        play(platform, keeper, header, summary);
     } catch (const std::exception& failure) {
         // the terminal unusable, standard output unwritable, or worse
         problem = failure.what();
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
         problem = "unexpected failure";
     }
     platform.close();
+    std::cout.flush();
+    keeper.finish(summary);
     // Below the last screen: how the game ranks and how to watch it again.
     if (keeper.kept()) {
         for (const std::string& line : quorb::afterGameLines(*keeper.kept())) {

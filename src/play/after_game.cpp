@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/printable.h"
+
 namespace quorb {
 
 namespace {
@@ -18,8 +20,9 @@ void addStanding(std::vector<std::string>& lines, const ScoreStanding& standing)
         lines.emplace_back("That is your best so far.");
     } else {
         const ScoreEntry& best = standing.best;
-        lines.push_back("Your best so far: " + pointsText(best.tithe) + " (" + best.god + ", " +
-                        best.ended.substr(0, 10) + ").");
+        // The table is a file anyone may have written: nothing of it reaches the terminal raw.
+        lines.push_back("Your best so far: " + pointsText(best.tithe) + " (" + printable(best.god) +
+                        ", " + printable(best.ended.substr(0, 10)) + ").");
     }
 }
 }  // namespace

@@ -1,6 +1,9 @@
 #include "record/keeper.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <new>
 
 #include "record/kept_summary.h"
 #include "record/leftovers.h"
@@ -10,29 +13,75 @@
 
 namespace quorb {
 
+namespace {
+
+constexpr std::string_view kNotScored = "; the score was not added";
+
+// Runs one step of the keeping; whatever it throws becomes a line of problems.
+void guarded(std::vector<std::string>& problems, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const FileError& failure) {
+        problems.emplace_back(failure.what());
+    } catch (const std::bad_alloc&) {
+        problems.emplace_back("cannot keep the game's record: not enough memory");
+    } catch (const std::exception& failure) {
+        problems.push_back(std::string("cannot keep the game's record: ") + failure.what());
+    }
+}
+
+std::set<std::string> recordingNames(const ScoreTable& table) {
+    std::set<std::string> names;
+    for (const ScoreEntry& entry : table.entries) {
+        names.insert(entry.recording);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::uint32_t keyTime(std::chrono::steady_clock::duration since) {
+    constexpr auto kLatest = std::numeric_limits<std::uint32_t>::max();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return static_cast<std::uint32_t>(
+        std::clamp<std::chrono::milliseconds::rep>(milliseconds, 0, kLatest));
+}
+
 RecordKeeper::RecordKeeper(FileSystem& files, const KeepSettings& settings, const Recording& header)
     : files_(files),
       settings_(settings),
       header_(header),
       start_(std::chrono::steady_clock::now()) {
-    try {
-        if (settings_.recordTo) {
-            if (!settings_.recordTo->empty()) {
-                file_.emplace(RecordingFile::atPath(files_, *settings_.recordTo, header_));
-            }
-        } else if (settings_.personAtKeys) {
-            if (!settings_.places.games) {
-                problems_.emplace_back(
-                    "cannot record the game: neither XDG_STATE_HOME nor HOME says where");
-                return;
-            }
-            makeFolders(files_, *settings_.places.games);
-            completeInterrupted(files_, *settings_.places.games);
-            file_.emplace(RecordingFile::inFolder(files_, *settings_.places.games, header_));
+    guarded(problems_, [this] { start(); });
+}
+
+void RecordKeeper::start() {
+    if (settings_.recordTo) {
+        if (!settings_.recordTo->empty()) {
+            file_.emplace(RecordingFile::atPath(files_, *settings_.recordTo, header_));
         }
-    } catch (const FileError& error) {
-        problems_.emplace_back(error.what());
+        return;
     }
+    if (!settings_.personAtKeys) {
+        return;
+    }
+    if (!settings_.places.games) {
+        problems_.emplace_back(
+            "cannot record the game: neither XDG_STATE_HOME nor HOME says where");
+        return;
+    }
+    const std::filesystem::path& games = *settings_.places.games;
+    makeFolders(files_, games);
+    {
+        const FolderLock lock(files_, games, settings_.waiting);
+        Completion completion = completeInterrupted(files_, games, [this] {
+            const std::optional<ScoreTable> table = readTable(false);
+            return table ? recordingNames(*table) : std::set<std::string>{};
+        });
+        std::move(completion.problems.begin(), completion.problems.end(),
+                  std::back_inserter(problems_));
+    }
+    file_.emplace(RecordingFile::inFolder(files_, games, header_));
 }
 
 void RecordKeeper::add(const RecordedKey& key) {
@@ -42,9 +91,7 @@ void RecordKeeper::add(const RecordedKey& key) {
 }
 
 std::uint32_t RecordKeeper::elapsed() const {
-    const auto since = std::chrono::steady_clock::now() - start_;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return keyTime(std::chrono::steady_clock::now() - start_);
 }
 
 void RecordKeeper::finish(const GameSummary& summary, std::chrono::system_clock::time_point ended) {
@@ -52,64 +99,109 @@ void RecordKeeper::finish(const GameSummary& summary, std::chrono::system_clock:
         file_.reset();  // no god was chosen: no game to keep
         return;
     }
-    std::string recording;
     KeptGame kept;
     kept.seed = header_.seed;
-    if (file_) {
-        try {
-            const std::filesystem::path placed = file_->finish(outcomeOf(summary));
-            const std::filesystem::path absolute = std::filesystem::absolute(placed);
-            recording = settings_.recordTo ? absolute.string() : placed.filename().string();
-            kept.recording = absolute;
-        } catch (const FileError& error) {
-            problems_.emplace_back(error.what());
+    guarded(problems_, [&] {
+        if (settings_.recordTo || !settings_.places.games || !settings_.personAtKeys || !file_) {
+            finishAtPath(summary, kept, ended);
+        } else {
+            finishInFolder(summary, kept, ended);
         }
+    });
+    file_.reset();
+    if (settings_.personAtKeys) {
+        kept_ = std::move(kept);
+    }
+}
+
+void RecordKeeper::finishAtPath(const GameSummary& summary, KeptGame& kept,
+                                std::chrono::system_clock::time_point ended) {
+    std::string recording;
+    if (file_) {
+        guarded(problems_, [&] {
+            const std::filesystem::path placed = file_->finish(outcomeOf(summary));
+            // A device or a pipe keeps nothing that could be watched again.
+            if (files_.status(placed).kind == FileStatus::Kind::regular) {
+                kept.recording = std::filesystem::absolute(placed);
+                recording = kept.recording->string();
+            }
+        });
         file_.reset();
     }
-    if (!settings_.personAtKeys) {
-        return;
-    }
-    if (isReckoned(summary.ending)) {
-        kept.standing = addScore(summary, recording, ended);
-    }
-    kept_ = std::move(kept);
-    if (settings_.places.games && !settings_.recordTo) {
-        prune();
-    }
-}
-
-void RecordKeeper::prune() {
-    std::vector<std::string> spared;
-    if (settings_.places.scores) {
-        try {
-            for (const ScoreEntry& entry : readScores(files_, *settings_.places.scores).entries) {
-                spared.push_back(entry.recording);
-            }
-        } catch (const FileError&) {
-            return;  // without the table, nothing it names can be told apart: keep all
+    if (settings_.personAtKeys && isReckoned(summary.ending)) {
+        if (std::optional<ScoreTable> table = readTable(true)) {
+            kept.standing = addScore(summary, *table, recording, ended);
         }
     }
-    pruneRecordings(files_, *settings_.places.games, spared);
 }
 
-std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary,
-                                                    const std::string& recording,
-                                                    std::chrono::system_clock::time_point ended) {
+void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
+                                  std::chrono::system_clock::time_point ended) {
+    const std::filesystem::path& games = *settings_.places.games;
+    const bool scored = isReckoned(summary.ending);
+    std::optional<FolderLock> lock;
+    try {
+        lock.emplace(files_, games, settings_.waiting);
+    } catch (const FileError& failure) {
+        if (file_) {
+            file_->leaveForLater();
+        }
+        problems_.push_back(std::string(failure.what()) +
+                            "; the recording is left for the next game to finish" +
+                            (scored ? std::string(kNotScored) : ""));
+        return;
+    }
+    // Read once, under the folder's lock: the names it holds are spared and never given again.
+    std::optional<ScoreTable> read = readTable(scored);
+    std::set<std::string> spared = read ? recordingNames(*read) : std::set<std::string>{};
+    std::string recording;
+    if (file_) {
+        guarded(problems_, [&] {
+            const std::filesystem::path placed = file_->finish(outcomeOf(summary), spared);
+            recording = placed.filename().string();
+            kept.recording = std::filesystem::absolute(placed);
+        });
+        file_.reset();
+    }
+    if (scored && read) {
+        kept.standing = addScore(summary, *read, recording, ended);
+    }
+    // Without the table, what it names cannot be told apart: then nothing is pruned.
+    if (read || !settings_.places.scores) {
+        spared.insert(recording);
+        pruneRecordings(files_, games, spared);
+    }
+}
+
+std::optional<ScoreTable> RecordKeeper::readTable(bool scoring) {
     if (!settings_.places.scores) {
-        problems_.emplace_back("cannot add the score: neither XDG_DATA_HOME nor HOME says where");
+        if (scoring) {
+            problems_.emplace_back(
+                "cannot add the score: neither XDG_DATA_HOME nor HOME says where");
+        }
         return std::nullopt;
     }
+    try {
+        return readScores(files_, *settings_.places.scores, settings_.waiting);
+    } catch (const FileError& failure) {
+        problems_.push_back(std::string(failure.what()) + (scoring ? std::string(kNotScored) : ""));
+        return std::nullopt;
+    }
+}
+
+std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, ScoreTable& table,
+                                                    const std::string& recording,
+                                                    std::chrono::system_clock::time_point ended) {
     ScoreStanding standing;
     standing.entry =
         scoreEntryOf(summary, header_.seed, header_.seedGiven, utcText(ended), recording);
-    ScoreTable table;
     try {
-        appendScore(files_, *settings_.places.scores, standing.entry);
-        table = readScores(files_, *settings_.places.scores);
-    } catch (const FileError& error) {
-        problems_.emplace_back(error.what());
+        appendScore(files_, *settings_.places.scores, standing.entry, settings_.waiting);
+    } catch (const FileError& failure) {
+        problems_.push_back(std::string(failure.what()) + std::string(kNotScored));
         return std::nullopt;
     }
+    table.entries.push_back(standing.entry);
     standing.ordinary = isOrdinary(standing.entry);
     std::vector<ScoreEntry> contest = rankedScores(table, false);
     if (!standing.ordinary) {

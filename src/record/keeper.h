@@ -25,7 +25,13 @@ struct KeepSettings {
     /// QUORB_RECORD as set: a file to record to in any mode; empty records nothing.
     std::optional<std::string> recordTo;
     Places places;
+    /// How to wait for a lock another program holds on the table or the games folder.
+    LockWait waiting;
 };
+
+/// The milliseconds of a key's time since the start; after 49 days, the last that the
+/// recording's 32 bits hold, so that times never go back.
+std::uint32_t keyTime(std::chrono::steady_clock::duration since);
 
 /// Where a scored game stands among the others of its contest: the ordinary games, or the
 /// seeded and debug ones, which are ranked apart.
@@ -48,7 +54,7 @@ struct KeptGame {
 
 /// The recording and the score of one game: started before the first key, written a key at
 /// a time, finished when the game is over. Nothing it fails to save stops the game; each
-/// failure becomes one line of problems().
+/// failure (of any kind, running out of memory too) becomes one line of problems().
 class RecordKeeper {
   public:
     /// Finishes what games that died left in the games folder, then starts the recording.
@@ -61,8 +67,8 @@ class RecordKeeper {
 
     /// The game is over: the recording gets its outcome and its name, and a game that
     /// reached its reckoning with a person at the keys is added to the score table (as ended
-    /// at `ended`), then the games folder is pruned. A game that never got past the choice of
-    /// a god leaves nothing.
+    /// at `ended`), then the games folder is pruned, all under the folder's lock. A game that
+    /// never got past the choice of a god leaves nothing.
     void finish(const GameSummary& summary,
                 std::chrono::system_clock::time_point ended = std::chrono::system_clock::now());
 
@@ -72,9 +78,17 @@ class RecordKeeper {
     const std::vector<std::string>& problems() const { return problems_; }
 
   private:
-    std::optional<ScoreStanding> addScore(const GameSummary& summary, const std::string& recording,
+    void start();
+    void finishInFolder(const GameSummary& summary, KeptGame& kept,
+                        std::chrono::system_clock::time_point ended);
+    void finishAtPath(const GameSummary& summary, KeptGame& kept,
+                      std::chrono::system_clock::time_point ended);
+    /// The table, or nothing (the problem noted, and, when `scoring`, that the score was not
+    /// added) when it cannot be read.
+    std::optional<ScoreTable> readTable(bool scoring);
+    std::optional<ScoreStanding> addScore(const GameSummary& summary, ScoreTable& table,
+                                          const std::string& recording,
                                           std::chrono::system_clock::time_point ended);
-    void prune();
 
     FileSystem& files_;
     KeepSettings settings_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "record/recording_file.h"
 #include "storage/memory_file_system.h"
 #include "storage/recording.h"
 #include "storage/score_table.h"
@@ -26,6 +27,13 @@ KeepSettings person() {
     settings.personAtKeys = true;
     settings.places = Places{kGames, kScores};
     return settings;
+}
+
+// The names in the games folder, but for the lock that games ending together share.
+std::vector<std::string> namesIn(const MemoryFileSystem& files) {
+    std::vector<std::string> names = files.names(kGames);
+    std::erase(names, ".lock");
+    return names;
 }
 
 Recording header(std::uint32_t seed = 77, bool seedGiven = false) {
@@ -67,13 +75,13 @@ TEST(RecordKeeper, AScoredGameIsRecordedScoredAndRanked) {
 
     EXPECT_TRUE(keeper.problems().empty());
     const std::string name = "20261224T042451Z-77-died.quorb";
-    EXPECT_EQ(files.names(kGames), std::vector<std::string>{name});
+    EXPECT_EQ(namesIn(files), std::vector<std::string>{name});
     const ParsedRecording parsed = parseRecording(files.text(kGames / name));
     ASSERT_TRUE(parsed.recording) << parsed.problem;
     EXPECT_EQ(parsed.recording->keys.size(), 2U);
     EXPECT_EQ(parsed.recording->outcome, (Outcome{Ending::died, 2130, 213, 100, 5}));
 
-    const ScoreTable table = readScores(files, kScores);
+    const ScoreTable table = readScores(files, kScores, {});
     ASSERT_EQ(table.entries.size(), 1U);
     const ScoreEntry& line = table.entries.front();
     EXPECT_EQ(line.recording, name);
@@ -127,7 +135,7 @@ TEST(RecordKeeper, AGameRanksAmongTheGamesOfItsContest) {
         EXPECT_EQ(keeper.kept()->standing->rank, 1U);
         EXPECT_EQ(keeper.kept()->standing->games, 4U);
     }
-    EXPECT_EQ(readScores(files, kScores).entries.size(), 8U);
+    EXPECT_EQ(readScores(files, kScores, {}).entries.size(), 8U);
 }
 
 TEST(RecordKeeper, AGameLeftOrCutShortIsRecordedButNotScored) {
@@ -137,7 +145,7 @@ TEST(RecordKeeper, AGameLeftOrCutShortIsRecordedButNotScored) {
         keeper.finish(summary(ending, 0), kEnded);
         const std::string name =
             "20261224T042451Z-77-" + std::string(endingName(ending)) + ".quorb";
-        EXPECT_EQ(files.names(kGames), std::vector<std::string>{name});
+        EXPECT_EQ(namesIn(files), std::vector<std::string>{name});
         EXPECT_FALSE(files.exists(kScores));
         ASSERT_TRUE(keeper.kept());
         EXPECT_FALSE(keeper.kept()->standing);
@@ -151,7 +159,7 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         RecordKeeper keeper(files, person(), header());
         GameSummary none;
         keeper.finish(none, kEnded);
-        EXPECT_TRUE(files.names(kGames).empty());
+        EXPECT_TRUE(namesIn(files).empty());
         EXPECT_FALSE(files.exists(kScores));
         EXPECT_FALSE(keeper.kept());
     }
@@ -184,7 +192,7 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         RecordKeeper keeper(files, settings, header());
         keeper.finish(summary(Ending::died, 5), kEnded);
         EXPECT_FALSE(files.exists(kGames));
-        EXPECT_EQ(readScores(files, kScores).entries.at(0).recording, "/tmp/game.quorb");
+        EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "/tmp/game.quorb");
         EXPECT_EQ(keeper.kept()->recording, std::filesystem::path("/tmp/game.quorb"));
     }
     {  // QUORB_RECORD empty: no recording, the score as ever
@@ -194,7 +202,7 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         RecordKeeper keeper(files, settings, header());
         keeper.finish(summary(Ending::died, 5), kEnded);
         EXPECT_FALSE(files.exists(kGames));
-        EXPECT_EQ(readScores(files, kScores).entries.at(0).recording, "");
+        EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "");
         EXPECT_FALSE(keeper.kept()->recording);
     }
 }
@@ -228,13 +236,17 @@ TEST(RecordKeeper, WhatCannotBeSavedBecomesOneLineAndThePlayGoesOn) {
          [](MemoryFileSystem& files, KeepSettings&) {
              files.fail(MemoryFileSystem::Operation::write, "scores", ENOSPC);
          },
-         "cannot write the score table " + kScores.string() + ": No space left on device", true,
-         false},
+         "cannot write the score table " + kScores.string() +
+             ": No space left on device; the score was not added",
+         true, false},
         {"a score table that cannot be read",
          [](MemoryFileSystem& files, KeepSettings&) {
+             files.addFile(kScores, earlier(5, false, "a.quorb"));
              files.fail(MemoryFileSystem::Operation::read, "scores", EACCES, -1);
          },
-         "cannot read the score table " + kScores.string() + ": Permission denied", true, false},
+         "cannot read the score table " + kScores.string() +
+             ": Permission denied; the score was not added",
+         true, false},
         {"no place for the games",
          [](MemoryFileSystem&, KeepSettings& settings) { settings.places.games.reset(); },
          "cannot record the game: neither XDG_STATE_HOME nor HOME says where", false, true},
@@ -254,59 +266,164 @@ TEST(RecordKeeper, WhatCannotBeSavedBecomesOneLineAndThePlayGoesOn) {
         EXPECT_EQ(keeper.kept()->recording.has_value(), c.recorded) << c.name;
         EXPECT_EQ(keeper.kept()->standing.has_value(), c.scored) << c.name;
         if (files.exists(kGames)) {
-            for (const std::string& name : files.names(kGames)) {
+            for (const std::string& name : namesIn(files)) {
                 EXPECT_FALSE(name.ends_with(".part")) << c.name << ": " << name << " was left";
             }
         }
     }
 }
 
+// The name of an older game's recording, the i-th second of 1 November.
+std::string older(int i, const std::string& ending = "died") {
+    std::string start = "20261101T00" + std::to_string(100 + i / 60).substr(1) +
+                        std::to_string(100 + i % 60).substr(1) + "Z";
+    return start + "-1-" + ending + ".quorb";
+}
+
 TEST(RecordKeeper, PruningKeepsTheNewestAndWhatTheScoresName) {
     MemoryFileSystem files;
     for (int i = 0; i < 105; ++i) {
-        files.addFile(kGames / ("20261101T000" + std::to_string(100 + i) + "Z-1-died.quorb"), "x");
+        files.addFile(kGames / older(i), "x");
     }
-    const std::string named = "20261101T000100Z-1-died.quorb";  // the oldest of all
+    const std::string named = older(0);  // the oldest of all
     files.addFile(kScores, earlier(7, false, named));
-    files.addFile(kGames / "notes.txt", "kept");
+    // Not of the program's own naming: neither counted nor removed.
+    for (const char* name :
+         {"notes.txt", "001-keep-me.quorb", "best-help-1.quorb", "99999999T999999Z-1-died.quorb"}) {
+        files.addFile(kGames / name, "kept");
+    }
     RecordKeeper keeper(files, person(), header());
     keeper.finish(summary(Ending::died, 3), kEnded);
-    const std::vector<std::string> left = files.names(kGames);
-    EXPECT_EQ(left.size(), 102U);  // the newest 100, the one the table names, the notes
-    EXPECT_EQ(left.front(), named);
-    EXPECT_EQ(left.at(1), "20261101T000106Z-1-died.quorb");
-    EXPECT_NE(std::find(left.begin(), left.end(), "20261224T042451Z-77-died.quorb"), left.end());
-    EXPECT_NE(std::find(left.begin(), left.end(), "notes.txt"), left.end());
+    const std::vector<std::string> left = namesIn(files);
+    EXPECT_EQ(left.size(), 105U);  // the newest 100, the one the table names, the four others
+    EXPECT_EQ(std::count(left.begin(), left.end(), named), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), older(5)), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), older(6)), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "20261224T042451Z-77-died.quorb"), 1);
+    EXPECT_EQ(listRecordings(files, kGames).back(), kGames / "20261224T042451Z-77-died.quorb");
 }
 
-TEST(RecordKeeper, WhatDeadGamesLeftIsCompletedBeforeTheNextOne) {
+TEST(RecordKeeper, TheGameJustEndedIsNeverPrunedNorANameTheTableHoldsGivenAgain) {
+    MemoryFileSystem files;
+    // A clock set back: a hundred recordings newer than the game about to end.
+    for (int i = 0; i < 100; ++i) {
+        files.addFile(kGames / ("2030" + older(i).substr(4)), "x");
+    }
+    // The table names this game's name, whose file is gone.
+    files.addFile(kScores, earlier(7, false, "20261224T042451Z-77-left.quorb"));
+    RecordKeeper keeper(files, person(), header());
+    keeper.finish(summary(Ending::left, 0), kEnded);
+    EXPECT_TRUE(keeper.problems().empty());
+    ASSERT_TRUE(keeper.kept()->recording);
+    EXPECT_EQ(keeper.kept()->recording, kGames / "20261224T042451Z-77-left-2.quorb");
+    EXPECT_TRUE(files.exists(*keeper.kept()->recording));
+    EXPECT_EQ(listRecordings(files, kGames).size(), 101U);
+}
+
+TEST(RecordKeeper, AFolderLockedByAnotherGameIsWaitedForAloud) {
+    struct Case {
+        std::optional<std::chrono::seconds> heldFor;  // nothing: for ever
+        bool signal;                                  // an ending signal once the wait is said
+    };
+    for (const Case& c : {Case{std::chrono::seconds(3), false}, Case{std::nullopt, true}}) {
+        MemoryFileSystem files;
+        KeepSettings settings = person();
+        std::vector<std::string> said;
+        settings.waiting.say = [&said](const std::string& line) { said.push_back(line); };
+        settings.waiting.givenUp = [&] { return c.signal && !said.empty(); };
+        RecordKeeper keeper(files, settings, header());
+        keeper.add({0, "l", 1});
+        files.lockElsewhere(kGames / ".lock", LockKind::exclusive, c.heldFor);
+        keeper.finish(summary(Ending::died, 9), kEnded);
+        ASSERT_EQ(said.size(), 1U);
+        EXPECT_EQ(said[0], "waiting for another program to let go of " + kGames.string() +
+                               "/.lock (Ctrl-C gives up)");
+        if (!c.signal) {
+            EXPECT_TRUE(keeper.problems().empty());
+            EXPECT_TRUE(keeper.kept()->standing);
+            continue;
+        }
+        EXPECT_EQ(keeper.problems(),
+                  std::vector<std::string>{
+                      "cannot lock " + kGames.string() +
+                      "/.lock: gave up waiting for another program to let go of it; the "
+                      "recording is left for the next game to finish; the score was not added"});
+        EXPECT_FALSE(files.exists(kScores));
+        // What was played is left for the next start, which finishes it once the lock goes.
+        const std::filesystem::path part = kGames / ".20261224T042451Z-77.4242.part";
+        EXPECT_NE(files.text(part).find("\nkey 0 6c 00000001\n"), std::string::npos)
+            << files.text(part);
+        files.lockElsewhere(kGames / ".lock", LockKind::exclusive, std::chrono::seconds(0));
+        RecordKeeper next(files, person(), header(78));
+        EXPECT_TRUE(next.problems().empty());
+        EXPECT_EQ(namesIn(files), std::vector<std::string>{".20261224T042451Z-78.4242.part"});
+    }
+}
+
+// A game of the Barbarians (or, without arguments, of the title's choice) cut short after
+// `keys` keys, as a leftover holds it.
+std::string leftover(std::size_t keys,
+                     std::vector<std::string> arguments = {"-p", "b", "-a", "c"}) {
     testing::AnsweringKeys answers;
-    Recording played = testing::recordGame(answers, 2, {"-p", "b", "-a", "c"});
-    played.keys.resize(30);
+    Recording played = testing::recordGame(answers, 2, std::move(arguments));
+    played.keys.resize(keys);
     played.outcome.reset();
     std::string cut = formatRecording(played);
     cut += "key 9";  // the line being written when the game died
+    return cut;
+}
+
+TEST(RecordKeeper, WhatDeadGamesLeftIsCompletedBeforeTheNextOne) {
+    const std::string cut = leftover(30);
     MemoryFileSystem files;
     files.addFile(kGames / ".20261224T000000Z-2.999.part", cut, 0600);
-    files.addFile(kGames / ".20261224T000000Z-3.7.part", cut, 0600);  // its game still plays
-    files.addLiveProcess(7);
-    files.addFile(kGames / ".20261224T000000Z-4.998.part", cut, 0600);
-    files.lockElsewhere(kGames / ".20261224T000000Z-4.998.part", LockKind::exclusive);
+    // Locked: its game still plays, whatever its process id.
+    files.addFile(kGames / ".20261224T000000Z-3.4242.part", cut, 0600);
+    files.lockElsewhere(kGames / ".20261224T000000Z-3.4242.part", LockKind::exclusive);
     files.addFile(kGames / ".20261224T000000Z-5.997.part", "garbage", 0600);
+    files.addFile(kGames / ".20261224T000000Z-6.996.part", leftover(0, {}), 0600);  // at the title
+    files.addFile("/elsewhere/victim", "precious");
+    files.addLink(kGames / ".20261224T000000Z-7.995.part", "/elsewhere/victim");
+    files.addFile(kGames / ".20261224T000000Z-8.994.part", cut, 0600);
+    files.setOwner(kGames / ".20261224T000000Z-8.994.part", 1001);
 
     RecordKeeper keeper(files, person(), header());
-    EXPECT_TRUE(keeper.problems().empty());
-    std::vector<std::string> names = files.names(kGames);
-    EXPECT_EQ(names,
+    const std::string folder = kGames.string() + "/";
+    EXPECT_EQ(keeper.problems(),
               (std::vector<std::string>{
-                  ".20261224T000000Z-3.7.part", ".20261224T000000Z-4.998.part",
+                  "kept the damaged recording of a game that ended unfinished as " + folder +
+                      ".20261224T000000Z-5.997.damaged: not a quorb recording",
+                  "cannot finish the recording " + folder +
+                      ".20261224T000000Z-7.995.part: it is a symbolic link",
+                  "cannot finish the recording " + folder +
+                      ".20261224T000000Z-8.994.part: it belongs to another user",
+              }));
+    EXPECT_EQ(namesIn(files),
+              (std::vector<std::string>{
+                  ".20261224T000000Z-3.4242.part", ".20261224T000000Z-5.997.damaged",
+                  ".20261224T000000Z-7.995.part", ".20261224T000000Z-8.994.part",
                   ".20261224T042451Z-77.4242.part", "20261224T042451Z-2-interrupted.quorb"}));
-    const ParsedRecording parsed =
-        parseRecording(files.text(kGames / "20261224T042451Z-2-interrupted.quorb"));
+    EXPECT_EQ(files.text("/elsewhere/victim"), "precious");
+    const std::filesystem::path made = kGames / "20261224T042451Z-2-interrupted.quorb";
+    EXPECT_EQ(files.status(made).mode, 0600U);
+    const ParsedRecording parsed = parseRecording(files.text(made));
     ASSERT_TRUE(parsed.recording) << parsed.problem;
     EXPECT_EQ(parsed.recording->keys.size(), 30U);
     ASSERT_TRUE(parsed.recording->outcome);
     EXPECT_EQ(parsed.recording->outcome->ending, Ending::interrupted);
+
+    // Once completed, a leftover is gone: the next start completes nothing again.
+    keeper.finish(GameSummary{}, kEnded);
+    RecordKeeper next(files, person(), header(78));
+    EXPECT_EQ(next.problems().size(), 2U);  // the link and the other user's, as before
+    EXPECT_EQ(listRecordings(files, kGames).size(), 1U);
+}
+
+TEST(RecordKeeper, KeyTimesNeverGoBack) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(keyTime(milliseconds(1500)), 1500U);
+    EXPECT_EQ(keyTime(milliseconds(-5)), 0U);
+    EXPECT_EQ(keyTime(std::chrono::hours(24 * 50)), 4294967295U);  // past 49.7 days
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(RecordFiles, WhatADeadGameLeftIsCompletedAsInterrupted) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     const pid_t holder = fork();
     if (holder == 0) {
-        const auto done = completeInterrupted(disk, folder.path());
-        _exit(done.size() == 1 && std::filesystem::exists(busy) ? 0 : 1);
+        const Completion done = completeInterrupted(disk, folder.path(), {});
+        _exit(done.done.size() == 1 && std::filesystem::exists(busy) ? 0 : 1);
     }
     ::waitpid(holder, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -60,19 +60,6 @@ bool isTemporaryRecording(const std::string& name) {
     return name.starts_with('.') && name.ends_with(kPartExtension);
 }
 
-long writerOf(const std::string& temporaryName) {
-    if (!isTemporaryRecording(temporaryName)) {
-        return 0;
-    }
-    const std::string_view name(temporaryName);
-    const std::string_view stem = name.substr(0, name.size() - kPartExtension.size());
-    const std::size_t dot = stem.rfind('.');
-    if (dot == std::string_view::npos) {
-        return 0;
-    }
-    return wholeNumber<long>(stem.substr(dot + 1), 0, 999999999).value_or(0);
-}
-
 RecordingFile::RecordingFile(FileSystem& files, std::filesystem::path temporary,
                              std::filesystem::path target, bool inFolder,
                              std::unique_ptr<OpenFile> file, const Recording& header)
@@ -99,9 +86,34 @@ RecordingFile RecordingFile::inFolder(FileSystem& files, const std::filesystem::
 
 RecordingFile RecordingFile::atPath(FileSystem& files, const std::filesystem::path& file,
                                     const Recording& header) {
+    const FileStatus found = files.status(file);
+    if (found.kind != FileStatus::Kind::missing && found.kind != FileStatus::Kind::regular) {
+        // A device or a pipe is written as it is: a rename over it would replace it.
+        std::unique_ptr<OpenFile> device = rephrased(kRecord, file, [&] {
+            try {
+                return files.open(file, OpenMode::writeExisting);
+            } catch (const FileError& failure) {
+                if (failure.error() == ENXIO) {
+                    throw fileError(kRecord, file, "no program reads from it");
+                }
+                throw;
+            }
+        });
+        return RecordingFile(files, {}, file, false, std::move(device), header);
+    }
+    // The user may have made file a link: the file it names is the one replaced.
+    std::filesystem::path target = file;
+    if (files.linkStatus(file).kind == FileStatus::Kind::link) {
+        const std::optional<std::filesystem::path> named = files.resolved(file);
+        if (!named) {
+            throw fileError(kRecord, file, "it is a symbolic link to nothing");
+        }
+        target = *named;
+    }
     const std::filesystem::path temporary =
-        folderOf(file) / hiddenName(file.filename().string(), writerSuffix(files));
-    return RecordingFile(files, temporary, file, false, openLocked(files, temporary, file), header);
+        folderOf(target) / hiddenName(target.filename().string(), writerSuffix(files));
+    return RecordingFile(files, temporary, target, false, openLocked(files, temporary, file),
+                         header);
 }
 
 RecordingFile& RecordingFile::operator=(RecordingFile&& other) noexcept {
@@ -133,16 +145,22 @@ void RecordingFile::write(std::string_view text) {
 
 void RecordingFile::add(const RecordedKey& key) { write(keyLine(key)); }
 
-std::filesystem::path RecordingFile::finish(const Outcome& outcome) {
+std::filesystem::path RecordingFile::finish(const Outcome& outcome,
+                                            const std::set<std::string>& taken) {
     if (!file_) {
         throw std::logic_error("the recording was already closed");
     }
     write(outcomeLine(outcome));
     if (!problem_) {
         try {
-            file_->sync();
+            if (temporary_.empty()) {
+                file_->close();
+            } else {
+                file_->sync();
+            }
         } catch (const FileError& failure) {
-            problem_ = fileError(kRecord, temporary_, failure.error());
+            problem_ =
+                fileError(kRecord, temporary_.empty() ? target_ : temporary_, failure.error());
         }
     }
     if (problem_) {
@@ -150,11 +168,15 @@ std::filesystem::path RecordingFile::finish(const Outcome& outcome) {
         discard();
         throw problem;
     }
+    if (temporary_.empty()) {
+        file_.reset();
+        return target_;
+    }
     std::filesystem::path placed;
     try {
         if (inFolder_) {
             placed = placeRecording(*files_, temporary_, target_,
-                                    recordingName(header_, outcome.ending));
+                                    recordingName(header_, outcome.ending), taken);
         } else {
             rephrased(kRecord, target_, [&] { files_->rename(temporary_, target_); });
             placed = target_;
@@ -170,19 +192,27 @@ std::filesystem::path RecordingFile::finish(const Outcome& outcome) {
 
 void RecordingFile::discard() {
     if (file_) {
-        files_->remove(temporary_);
+        if (!temporary_.empty()) {
+            files_->remove(temporary_);
+        }
         file_.reset();
     }
 }
 
 std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::path& from,
-                                     const std::filesystem::path& folder, const std::string& name) {
-    const std::string stem = name.substr(0, name.size() - kExtension.size());
-    int error = 0;
+                                     const std::filesystem::path& folder, const std::string& name,
+                                     const std::set<std::string>& taken) {
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    int error = EEXIST;
     for (int copy = 1; copy < 1000; ++copy) {
-        std::filesystem::path to =
-            folder /
-            (copy == 1 ? name : stem + "-" + std::to_string(copy) + std::string(kExtension));
+        const std::string candidate =
+            copy == 1 ? name : stem + "-" + std::to_string(copy) + extension;
+        if (taken.count(candidate) > 0) {
+            continue;
+        }
+        const std::filesystem::path to = folder / candidate;
         try {
             files.link(from, to);
             files.remove(from);
@@ -194,9 +224,11 @@ std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::p
             }
         }
     }
-    // Where hard links are not to be had, a rename of a name nobody holds does as well.
-    std::filesystem::path to = folder / name;
-    if (files.linkStatus(to).kind == FileStatus::Kind::missing) {
+    // Where hard links are not to be had, a rename of a name nobody holds does as well: the
+    // folder's lock keeps other games from taking it meanwhile.
+    const std::filesystem::path to = folder / name;
+    if (error != EEXIST && taken.count(name) == 0 &&
+        files.linkStatus(to).kind == FileStatus::Kind::missing) {
         try {
             files.rename(from, to);
             return to;
@@ -207,32 +239,70 @@ std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::p
     throw fileError("keep the recording in", folder, error);
 }
 
+std::optional<std::string> recordingStart(std::string_view name) {
+    // START-SEED-ENDING[-N].quorb, START as 20261224T042451Z.
+    constexpr std::size_t kStart = 16;
+    if (!name.ends_with(kExtension) || name.size() < kStart + 1 || name[kStart] != '-') {
+        return std::nullopt;
+    }
+    const std::string_view start = name.substr(0, kStart);
+    const std::string spelled =
+        std::string(start.substr(0, 4)) + "-" + std::string(start.substr(4, 2)) + "-" +
+        std::string(start.substr(6, 5)) + ":" + std::string(start.substr(11, 2)) + ":" +
+        std::string(start.substr(13));
+    if (!isUtcTime(spelled) || compactUtc(spelled) != start) {
+        return std::nullopt;
+    }
+    std::string_view rest = name.substr(kStart + 1, name.size() - kStart - 1 - kExtension.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !wholeNumber<std::uint32_t>(rest.substr(0, dash))) {
+        return std::nullopt;
+    }
+    rest.remove_prefix(dash + 1);
+    const std::size_t copy = rest.find('-');
+    if (!endingNamed(rest.substr(0, copy)) ||
+        (copy != std::string_view::npos && !wholeNumber<int>(rest.substr(copy + 1), 2, 999))) {
+        return std::nullopt;
+    }
+    return std::string(start);
+}
+
 std::vector<std::filesystem::path> listRecordings(FileSystem& files,
                                                   const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    for (const std::string& name : files.list(folder)) {
-        if (!name.starts_with('.') && name.ends_with(kExtension) &&
-            files.status(folder / name).kind == FileStatus::Kind::regular) {
-            found.push_back(folder / name);
+    std::vector<std::pair<std::string, std::string>> found;  // start, name
+    for (std::string& name : files.list(folder)) {
+        if (std::optional<std::string> start = recordingStart(name);
+            start && files.linkStatus(folder / name).kind == FileStatus::Kind::regular) {
+            found.emplace_back(std::move(*start), std::move(name));
         }
     }
     std::sort(found.begin(), found.end());
-    return found;
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(found.size());
+    for (const auto& [start, name] : found) {
+        paths.push_back(folder / name);
+    }
+    return paths;
 }
 
 void pruneRecordings(FileSystem& files, const std::filesystem::path& folder,
-                     const std::vector<std::string>& spared, std::size_t kept) {
+                     const std::set<std::string>& spared, std::size_t kept) {
     const std::vector<std::filesystem::path> all = listRecordings(files, folder);
     if (all.size() <= kept) {
         return;
     }
     const std::size_t old = all.size() - kept;
     for (std::size_t i = 0; i < old; ++i) {
-        const std::string name = all[i].filename().string();
-        if (std::find(spared.begin(), spared.end(), name) == spared.end()) {
+        if (spared.count(all[i].filename().string()) == 0) {
             files.remove(all[i]);
         }
     }
+}
+
+FolderLock::FolderLock(FileSystem& files, const std::filesystem::path& folder, const LockWait& wait)
+    : file_(openOwn(files, folder / ".lock", OpenMode::append, "lock the games folder")) {
+    rephrased("lock the games folder", folder,
+              [&] { lockPatiently(files, *file_, LockKind::exclusive, wait); });
 }
 
 }  // namespace quorb

@@ -45,6 +45,7 @@ ReplayResult replayRecording(const Recording& recording, KeySource& keys, Displa
     GameSession session(watched, std::move(setup));
     const GameSummary summary = session.play();
     result.god = summary.god;
+    result.begun = summary.begun;
     result.outcome = outcomeOf(summary);
     if (!result.firstMismatch && watched.keysRead() < recorded.size()) {
         result.firstMismatch = watched.keysRead() + 1;

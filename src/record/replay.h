@@ -22,6 +22,8 @@ struct ReplayResult {
     std::string why;
     /// The god's name the replay came to; empty when no god was chosen.
     std::string god;
+    /// The game got past the choice of a god, as GameSummary::begun.
+    bool begun = false;
 };
 
 /// Plays the recorded game again with the game's own code: the recording's arguments, seed

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +30,15 @@ struct FileStatus {
 };
 
 /// How a file is opened.
+/// Only read follows a link at the end of the path: the others open what is there, so that a
+/// link planted in the program's folders cannot send a write elsewhere (ELOOP). No open waits
+/// on a pipe: one without a reader or writer fails (ENXIO) or is read as empty.
 enum class OpenMode : std::uint8_t {
-    read,           ///< to read; a pipe with no writer is not waited on
+    read,           ///< to read a file the user named
+    readOwn,        ///< to read a file of the program's own folders
     append,         ///< to add to its end, made (mode 0644) when missing
     createNew,      ///< to write a file that must not exist yet, made private (mode 0600)
-    writeExisting,  ///< to write an existing file as it is (a device, a pipe)
+    writeExisting,  ///< to write an existing file as it is (a device, a pipe); links followed
 };
 
 /// A lock on a whole file, held until the file is closed.
@@ -42,10 +48,15 @@ enum class LockKind : std::uint8_t { shared, exclusive };
 class OpenFile {
   public:
     virtual ~OpenFile() = default;
+    /// The path it was opened by, which its errors name.
+    virtual const std::filesystem::path& path() const = 0;
     /// Writes all of text, again after a short write or a signal.
     virtual void write(std::string_view text) = 0;
-    /// The rest of the file, read to its end; more than `most` bytes fail (EFBIG).
-    virtual std::string readAll(std::size_t most = std::numeric_limits<std::size_t>::max()) = 0;
+    /// Reads what comes next into buffer, again after a signal; 0 at the end.
+    virtual std::size_t readSome(std::span<char> buffer) = 0;
+    /// The rest of the file, read to its end; more than `most` bytes fail (EFBIG) before more
+    /// than a piece beyond them is held.
+    std::string readAll(std::size_t most = std::numeric_limits<std::size_t>::max());
     /// The last byte of the file; nothing when it is empty.
     virtual std::optional<char> lastByte() = 0;
     /// Makes what was written durable.
@@ -93,8 +104,10 @@ class FileSystem {
 
     /// This process's id, which names the files it is writing.
     virtual long processId() = 0;
-    /// Whether a process of that id is running (and so may still be writing its files).
-    virtual bool processAlive(long pid) = 0;
+    /// The user the program runs as (the effective user id), who must own its files.
+    virtual std::uint32_t userId() = 0;
+    /// Waits a while, less when a signal comes.
+    virtual void nap(std::chrono::milliseconds time) = 0;
 
   protected:
     /// status() and linkStatus(), as each file system finds them.

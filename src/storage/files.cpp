@@ -106,8 +106,73 @@ void makeFolders(FileSystem& files, const std::filesystem::path& folder) {
         made /= part;
         files.makeFolder(made);
     }
-    if (files.status(folder).kind != FileStatus::Kind::folder) {
-        throw fileError("make the folder", folder, ENOTDIR);
+    const FileStatus found = files.linkStatus(folder);
+    if (found.kind == FileStatus::Kind::link &&
+        files.status(folder).kind == FileStatus::Kind::missing) {
+        throw fileError("use the folder", folder, "it is a symbolic link to nothing");
+    }
+    if (const std::optional<std::string> problem =
+            ownershipProblem(found, FileStatus::Kind::folder, files.userId())) {
+        throw fileError("use the folder", folder, *problem);
+    }
+}
+
+std::optional<std::string> ownershipProblem(const FileStatus& found, FileStatus::Kind wanted,
+                                            std::uint32_t user) {
+    if (found.kind == FileStatus::Kind::link) {
+        return "it is a symbolic link";
+    }
+    if (found.kind != wanted) {
+        return wanted == FileStatus::Kind::folder ? "it is not a folder"
+                                                  : "it is not a regular file";
+    }
+    if (found.owner != user) {
+        return "it belongs to another user";
+    }
+    if ((found.mode & 0002U) != 0) {
+        return "others may write to it";
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<OpenFile> openOwn(FileSystem& files, const std::filesystem::path& path,
+                                  OpenMode mode, std::string_view verb) {
+    std::unique_ptr<OpenFile> file;
+    try {
+        file = files.open(path, mode);
+    } catch (const FileError& failure) {
+        if (failure.error() == ELOOP) {
+            throw fileError(verb, path, "it is a symbolic link");
+        }
+        throw fileError(verb, path, failure.error());
+    }
+    const FileStatus found = rephrased(verb, path, [&] { return file->status(); });
+    if (found.kind == FileStatus::Kind::folder) {
+        throw fileError(verb, path, EISDIR);
+    }
+    if (const std::optional<std::string> problem =
+            ownershipProblem(found, FileStatus::Kind::regular, files.userId())) {
+        throw fileError(verb, path, *problem);
+    }
+    return file;
+}
+
+void lockPatiently(FileSystem& files, OpenFile& file, LockKind kind, const LockWait& wait) {
+    constexpr std::chrono::milliseconds kNap{50};
+    std::chrono::milliseconds waited{0};
+    bool said = false;
+    while (!file.lock(kind, false)) {
+        if (wait.givenUp && wait.givenUp()) {
+            throw fileError("lock", file.path(),
+                            "gave up waiting for another program to let go of it");
+        }
+        if (waited >= kLockPatience && !said && wait.say) {
+            wait.say("waiting for another program to let go of " + file.path().string() +
+                     " (Ctrl-C gives up)");
+            said = true;
+        }
+        files.nap(kNap);
+        waited += kNap;
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,8 +65,32 @@ std::string readWholeFile(FileSystem& files, const std::filesystem::path& path,
 std::string readRegularFile(OpenFile& file, const std::filesystem::path& path,
                             std::size_t most = std::numeric_limits<std::size_t>::max());
 
-/// Makes folder and the folders above it, private to the user (0700 for those it makes);
-/// throws FileError when it cannot (a file in the way, a read-only parent).
+/// Makes folder and the folders above it, private to the user (0700 for those it makes), and
+/// checks that folder is the user's own (see ownershipProblem); throws FileError when it cannot
+/// (a file in the way, a read-only parent) or when folder is not.
 void makeFolders(FileSystem& files, const std::filesystem::path& folder);
+
+/// Why a file or folder found where the program keeps its own (lstat's `found`) must not be
+/// trusted: a link, not of the kind `wanted`, another user's, or writable by others. Nothing
+/// when it may be used.
+std::optional<std::string> ownershipProblem(const FileStatus& found, FileStatus::Kind wanted,
+                                            std::uint32_t user);
+
+/// Opens a file of the program's own folders to read (OpenMode::readOwn) or to append
+/// (OpenMode::append), refusing with FileError "cannot VERB PATH: WHY" one that ownershipProblem
+/// finds fault with; a pipe is refused without waiting on it.
+std::unique_ptr<OpenFile> openOwn(FileSystem& files, const std::filesystem::path& path,
+                                  OpenMode mode, std::string_view verb);
+
+/// How a program waits for a lock that another holds: quietly for kLockPatience, then saying
+/// so once, until the lock comes or givenUp says to stop (an ending signal came).
+struct LockWait {
+    std::function<void(const std::string&)> say;  ///< one line for the player; unset: silent
+    std::function<bool()> givenUp;                ///< unset: never
+};
+inline constexpr std::chrono::milliseconds kLockPatience{1500};
+
+/// Locks file, waiting as `wait` says; throws FileError (in words) when it gives up.
+void lockPatiently(FileSystem& files, OpenFile& file, LockKind kind, const LockWait& wait);
 
 }  // namespace quorb

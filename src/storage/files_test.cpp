@@ -206,10 +206,151 @@ TEST(MemoryFileSystem, LocksLinksAndProcessesAsTheRealOneHasThem) {
     EXPECT_EQ(files.resolved("/g/l"), std::filesystem::path("/g/a"));
     EXPECT_EQ(files.names("/g"), (std::vector<std::string>{"a", "c", "l"}));
 
-    EXPECT_TRUE(files.processAlive(files.processId()));
-    EXPECT_FALSE(files.processAlive(7));
-    files.addLiveProcess(7);
-    EXPECT_TRUE(files.processAlive(7));
+    // Only read and writeExisting follow a link at the end of the path.
+    for (const OpenMode mode : {OpenMode::readOwn, OpenMode::append}) {
+        try {
+            files.open("/g/l", mode);
+            ADD_FAILURE() << "a link was followed";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.error(), ELOOP);
+        }
+    }
+    EXPECT_THROW(files.open("/g/l", OpenMode::createNew), FileError);
+    EXPECT_EQ(files.open("/g/l", OpenMode::read)->readAll(), "text+");
+
+    // Another process's lock lasts as long as it was set to, on the clock that naps move.
+    files.lockElsewhere("/g/c", LockKind::exclusive, std::chrono::milliseconds(100));
+    auto third = files.open("/g/c", OpenMode::readOwn);
+    second.reset();
+    EXPECT_FALSE(third->lock(LockKind::shared, false));
+    files.nap(std::chrono::milliseconds(100));
+    EXPECT_TRUE(third->lock(LockKind::shared, false));
+    EXPECT_EQ(files.napped(), std::chrono::milliseconds(100));
+}
+
+TEST(AtomicFile, SyncsTheFileBeforeItGetsItsName) {
+    MemoryFileSystem files;
+    files.addFile("/d/out.txt", "old\n");
+    writeFileAtomically(files, "/d/out.txt", "new\n");
+    const std::vector<std::string>& done = files.journal();
+    const auto rename = std::find_if(done.begin(), done.end(), [](const std::string& entry) {
+        return entry.starts_with("rename ") && entry.ends_with(" /d/out.txt");
+    });
+    ASSERT_NE(rename, done.end());
+    const std::string temporary = rename->substr(7, rename->find(' ', 7) - 7);
+    const auto sync = std::find(done.begin(), done.end(), "sync " + temporary);
+    EXPECT_LT(sync, rename) << "renamed before its contents were made durable";
+    EXPECT_EQ(files.text("/d/out.txt"), "new\n");
+}
+
+TEST(OwnFiles, WhatIsNotTheUsersOwnIsRefusedInOneLine) {
+    struct Case {
+        std::string name;
+        std::function<void(MemoryFileSystem&, const std::string&)> plant;
+        std::string said;  // for the folder /s/games and the file /s/scores
+    };
+    const auto other = [](MemoryFileSystem& files, const std::string& path) {
+        files.setOwner(path, 1001);
+    };
+    const std::vector<Case> cases = {
+        {"a link",
+         [](MemoryFileSystem& files, const std::string& path) {
+             files.addFolder("/elsewhere");
+             files.addFile("/elsewhere/scores", "");
+             files.addLink(path, path.ends_with("games") ? "/elsewhere" : "/elsewhere/scores");
+         },
+         "it is a symbolic link"},
+        {"another user's", other, "it belongs to another user"},
+        {"writable by all",
+         [](MemoryFileSystem& files, const std::string& path) { files.setMode(path, 0666); },
+         "others may write to it"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem files;
+        if (c.name != "a link") {
+            files.addFolder("/s/games");
+            files.addFile("/s/scores", "");
+        }
+        c.plant(files, "/s/games");
+        c.plant(files, "/s/scores");
+        try {
+            makeFolders(files, "/s/games");
+            ADD_FAILURE() << c.name << " folder was used";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot use the folder /s/games: " + c.said);
+        }
+        for (const OpenMode mode : {OpenMode::readOwn, OpenMode::append}) {
+            try {
+                openOwn(files, "/s/scores", mode, "read the score table");
+                ADD_FAILURE() << c.name << " file was opened";
+            } catch (const FileError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "cannot read the score table /s/scores: " + c.said);
+            }
+        }
+    }
+    MemoryFileSystem files;
+    files.addPipe("/s/scores");
+    files.addLink("/s/games", "/nowhere");
+    EXPECT_THROW(makeFolders(files, "/s/games"), FileError);
+    try {
+        makeFolders(files, "/s/games");
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot use the folder /s/games: it is a symbolic link to nothing");
+    }
+    try {
+        openOwn(files, "/s/scores", OpenMode::readOwn, "read");
+        ADD_FAILURE() << "a pipe was opened";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "cannot read /s/scores: it is not a regular file");
+    }
+}
+
+TEST(OwnFiles, ALockIsWaitedForAloudAndUntilGivenUp) {
+    struct Case {
+        std::optional<int> heldFor;  // milliseconds; nothing: for ever
+        int givenUpAfter;            // looks; 0: never
+        bool locked;
+        int said;
+    };
+    const Case cases[] = {
+        {1000, 0, true, 0},            // a moment: nothing said
+        {4000, 0, true, 1},            // longer: said once
+        {std::nullopt, 50, false, 1},  // an ending signal
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem files;
+        files.addFile("/s/scores", "");
+        if (c.heldFor) {
+            files.lockElsewhere("/s/scores", LockKind::exclusive,
+                                std::chrono::milliseconds(*c.heldFor));
+        } else {
+            files.lockElsewhere("/s/scores", LockKind::exclusive);
+        }
+        std::vector<std::string> said;
+        int looks = 0;
+        LockWait wait{[&said](const std::string& line) { said.push_back(line); },
+                      [&] { return c.givenUpAfter > 0 && ++looks > c.givenUpAfter; }};
+        const auto file = files.open("/s/scores", OpenMode::append);
+        if (c.locked) {
+            lockPatiently(files, *file, LockKind::exclusive, wait);
+        } else {
+            try {
+                lockPatiently(files, *file, LockKind::exclusive, wait);
+                ADD_FAILURE() << "locked what another holds";
+            } catch (const FileError& error) {
+                EXPECT_STREQ(error.what(),
+                             "cannot lock /s/scores: gave up waiting for another "
+                             "program to let go of it");
+            }
+        }
+        ASSERT_EQ(said.size(), static_cast<std::size_t>(c.said));
+        if (!said.empty()) {
+            EXPECT_EQ(said[0],
+                      "waiting for another program to let go of /s/scores (Ctrl-C gives up)");
+        }
+    }
 }
 
 }  // namespace

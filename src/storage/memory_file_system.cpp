@@ -1,6 +1,8 @@
 #include "storage/memory_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <utility>
 
 #include "storage/file_error.h"
@@ -33,6 +35,8 @@ class MemoryOpenFile : public OpenFile {
     MemoryOpenFile(const MemoryOpenFile&) = delete;
     MemoryOpenFile& operator=(const MemoryOpenFile&) = delete;
 
+    const std::filesystem::path& path() const override { return path_; }
+
     void write(std::string_view text) override {
         requireOpen("write");
         files_.check(MemoryFileSystem::Operation::write, path_);
@@ -44,21 +48,20 @@ class MemoryOpenFile : public OpenFile {
         }
     }
 
-    std::string readAll(std::size_t most) override {
+    std::size_t readSome(std::span<char> buffer) override {
         requireOpen("read");
         files_.check(MemoryFileSystem::Operation::read, path_);
-        if (mode_ != OpenMode::read && mode_ != OpenMode::append) {
+        if (mode_ != OpenMode::read && mode_ != OpenMode::readOwn && mode_ != OpenMode::append) {
             throw fileError("read", path_, EBADF);
         }
         if (node_->kind == FileStatus::Kind::folder) {
             throw fileError("read", path_, EISDIR);
         }
-        std::string rest = node_->text.substr(std::min(read_, node_->text.size()));
-        if (rest.size() > most) {
-            throw fileError("read", path_, EFBIG);
-        }
-        read_ = node_->text.size();
-        return rest;
+        const std::size_t start = std::min(read_, node_->text.size());
+        const std::size_t got = std::min(buffer.size(), node_->text.size() - start);
+        std::copy_n(node_->text.begin() + static_cast<std::ptrdiff_t>(start), got, buffer.begin());
+        read_ = start + got;
+        return got;
     }
 
     std::optional<char> lastByte() override {
@@ -72,15 +75,19 @@ class MemoryOpenFile : public OpenFile {
     void sync() override {
         requireOpen("write");
         files_.check(MemoryFileSystem::Operation::sync, path_);
+        files_.note("sync " + path_.string());
     }
 
     bool lock(LockKind kind, bool wait) override {
         requireOpen("lock");
         files_.check(MemoryFileSystem::Operation::lock, path_);
         unlock();
+        const bool elsewhere = files_.heldElsewhere(*node_);
+        const bool sharedElsewhere = elsewhere && *node_->elsewhere == LockKind::shared;
+        const bool exclusiveElsewhere = elsewhere && !sharedElsewhere;
         const bool free = kind == LockKind::shared
-                              ? !node_->exclusiveLock
-                              : !node_->exclusiveLock && node_->sharedLocks == 0;
+                              ? !node_->exclusiveLock && !exclusiveElsewhere
+                              : !node_->exclusiveLock && node_->sharedLocks == 0 && !elsewhere;
         if (!free) {
             if (wait) {
                 // Nothing else runs here that could let it go.
@@ -102,7 +109,7 @@ class MemoryOpenFile : public OpenFile {
         FileStatus status;
         status.kind = node_->kind;
         status.mode = node_->mode;
-        status.owner = 1000;
+        status.owner = node_->owner;
         status.size = node_->text.size();
         return status;
     }
@@ -117,6 +124,7 @@ class MemoryOpenFile : public OpenFile {
         unlock();
         open_ = false;
         files_.check(MemoryFileSystem::Operation::close, path_);
+        files_.note("close " + path_.string());
     }
 
   private:
@@ -148,13 +156,13 @@ class MemoryOpenFile : public OpenFile {
 
 }  // namespace
 
-MemoryFileSystem::MemoryFileSystem() { folders_.insert("/"); }
+MemoryFileSystem::MemoryFileSystem() { folders_["/"] = Folder{}; }
 
 void MemoryFileSystem::addFolder(const std::filesystem::path& path) {
     std::filesystem::path made;
     for (const std::filesystem::path& part : std::filesystem::path(key(path))) {
         made /= part;
-        folders_.insert(key(made));
+        folders_.try_emplace(key(made));
     }
 }
 
@@ -175,6 +183,30 @@ void MemoryFileSystem::addLink(const std::filesystem::path& path,
     node->target = target;
     node->mode = 0777;
     nodes_[key(path)] = std::move(node);
+}
+
+void MemoryFileSystem::addPipe(const std::filesystem::path& path) {
+    addFolder(folderOf(path));
+    auto node = std::make_shared<Node>();
+    node->kind = FileStatus::Kind::other;
+    node->mode = 0600;
+    nodes_[key(path)] = std::move(node);
+}
+
+void MemoryFileSystem::setOwner(const std::filesystem::path& path, std::uint32_t owner) {
+    if (const auto folder = folders_.find(key(path)); folder != folders_.end()) {
+        folder->second.owner = owner;
+    } else if (const std::shared_ptr<Node> node = find(path, false)) {
+        node->owner = owner;
+    }
+}
+
+void MemoryFileSystem::setMode(const std::filesystem::path& path, std::uint32_t mode) {
+    if (const auto folder = folders_.find(key(path)); folder != folders_.end()) {
+        folder->second.mode = mode;
+    } else if (const std::shared_ptr<Node> node = find(path, false)) {
+        node->mode = mode;
+    }
 }
 
 bool MemoryFileSystem::exists(const std::filesystem::path& path) const {
@@ -198,7 +230,7 @@ std::vector<std::string> MemoryFileSystem::names(const std::filesystem::path& fo
     for (const auto& [name, node] : nodes_) {
         collect(name);
     }
-    for (const std::string& name : folders_) {
+    for (const auto& [name, info] : folders_) {
         collect(name);
     }
     return {found.begin(), found.end()};
@@ -208,16 +240,22 @@ void MemoryFileSystem::fail(Operation operation, std::string pathPart, int error
     failures_.push_back(Failure{operation, std::move(pathPart), error, times});
 }
 
-void MemoryFileSystem::lockElsewhere(const std::filesystem::path& path, LockKind kind) {
-    const std::shared_ptr<Node> node = find(path, true);
-    if (!node) {
-        return;
+void MemoryFileSystem::lockElsewhere(const std::filesystem::path& path, LockKind kind,
+                                     std::optional<std::chrono::milliseconds> heldFor) {
+    if (const std::shared_ptr<Node> node = find(path, true)) {
+        node->elsewhere = kind;
+        node->elsewhereUntil.reset();
+        if (heldFor) {
+            node->elsewhereUntil = clock_ + *heldFor;
+        }
     }
-    if (kind == LockKind::shared) {
-        ++node->sharedLocks;
-    } else {
-        node->exclusiveLock = true;
+}
+
+bool MemoryFileSystem::heldElsewhere(Node& node) const {
+    if (node.elsewhere && node.elsewhereUntil && clock_ >= *node.elsewhereUntil) {
+        node.elsewhere.reset();
     }
+    return node.elsewhere.has_value();
 }
 
 void MemoryFileSystem::check(Operation operation, const std::filesystem::path& path) {
@@ -260,22 +298,28 @@ void MemoryFileSystem::requireFolder(const std::filesystem::path& path) const {
 
 std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::filesystem::path& path, OpenMode mode) {
     check(Operation::open, path);
-    const std::string_view verb = mode == OpenMode::read ? "read" : "write";
-    if (folders_.count(key(path)) > 0) {
-        if (mode != OpenMode::read) {
+    const bool reading = mode == OpenMode::read || mode == OpenMode::readOwn;
+    const std::string_view verb = reading ? "read" : "write";
+    if (const auto folder = folders_.find(key(path)); folder != folders_.end()) {
+        if (!reading) {
             throw fileError(verb, path, EISDIR);
         }
-        auto folder = std::make_shared<Node>();
-        folder->kind = FileStatus::Kind::folder;
-        folder->mode = 0700;
-        return std::make_unique<MemoryOpenFile>(*this, folder, path, mode);
+        auto node = std::make_shared<Node>();
+        node->kind = FileStatus::Kind::folder;
+        node->mode = folder->second.mode;
+        node->owner = folder->second.owner;
+        return std::make_unique<MemoryOpenFile>(*this, node, path, mode);
     }
-    std::shared_ptr<Node> node = find(path, mode != OpenMode::createNew);
+    const bool followLinks = mode == OpenMode::read || mode == OpenMode::writeExisting;
+    std::shared_ptr<Node> node = find(path, followLinks);
+    if (node && node->kind == FileStatus::Kind::link) {
+        throw fileError(verb, path, mode == OpenMode::createNew ? EEXIST : ELOOP);
+    }
     if (mode == OpenMode::createNew && node) {
         throw fileError(verb, path, EEXIST);
     }
     if (!node) {
-        if (mode == OpenMode::read || mode == OpenMode::writeExisting) {
+        if (reading || mode == OpenMode::writeExisting) {
             throw fileError(verb, path, ENOENT);
         }
         requireFolder(path);
@@ -313,10 +357,10 @@ FileStatus MemoryFileSystem::statusOf(const std::filesystem::path& path, bool fo
         at = *real;
     }
     FileStatus status;
-    status.owner = 1000;
-    if (folders_.count(key(at)) > 0) {
+    if (const auto folder = folders_.find(key(at)); folder != folders_.end()) {
         status.kind = FileStatus::Kind::folder;
-        status.mode = 0700;
+        status.mode = folder->second.mode;
+        status.owner = folder->second.owner;
         return status;
     }
     const std::shared_ptr<Node> node = find(at, false);
@@ -325,6 +369,7 @@ FileStatus MemoryFileSystem::statusOf(const std::filesystem::path& path, bool fo
     }
     status.kind = node->kind;
     status.mode = node->mode;
+    status.owner = node->owner;
     status.size = node->text.size();
     return status;
 }
@@ -354,6 +399,7 @@ void MemoryFileSystem::rename(const std::filesystem::path& from, const std::file
     std::shared_ptr<Node> node = found->second;
     nodes_.erase(found);
     nodes_[key(to)] = std::move(node);
+    note("rename " + from.string() + " " + to.string());
 }
 
 void MemoryFileSystem::link(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -367,6 +413,7 @@ void MemoryFileSystem::link(const std::filesystem::path& from, const std::filesy
     }
     requireFolder(to);
     nodes_[key(to)] = node;
+    note("link " + from.string() + " " + to.string());
 }
 
 bool MemoryFileSystem::remove(const std::filesystem::path& path) noexcept {
@@ -375,7 +422,11 @@ bool MemoryFileSystem::remove(const std::filesystem::path& path) noexcept {
     } catch (const FileError&) {
         return false;
     }
-    return nodes_.erase(key(path)) > 0;
+    if (nodes_.erase(key(path)) == 0) {
+        return false;
+    }
+    note("remove " + path.string());
+    return true;
 }
 
 void MemoryFileSystem::makeFolder(const std::filesystem::path& path) {
@@ -390,7 +441,7 @@ void MemoryFileSystem::makeFolder(const std::filesystem::path& path) {
     if (!folder.empty() && folders_.count(folder) == 0) {
         throw fileError("make the folder", path, nodes_.count(folder) > 0 ? ENOTDIR : ENOENT);
     }
-    folders_.insert(key(path));
+    folders_.try_emplace(key(path));
 }
 
 std::vector<std::string> MemoryFileSystem::list(const std::filesystem::path& folder) {

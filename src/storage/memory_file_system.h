@@ -1,9 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +12,9 @@
 namespace quorb {
 
 /// A file system in memory, for tests: folders, files (with hard links and symbolic links),
-/// locks and process ids as the real one has them, and failures on demand. Paths are taken as
-/// written, "a/b" and "/a/b" being different; ".." and "." are not resolved.
+/// pipes, owners and modes, locks and a clock as the real one has them, failures on demand, and
+/// a journal of what was made durable and renamed. Paths are taken as written, "a/b" and "/a/b"
+/// being different; ".." and "." are not resolved.
 class MemoryFileSystem : public FileSystem {
   public:
     /// Which operation a planted failure hits.
@@ -39,6 +40,12 @@ class MemoryFileSystem : public FileSystem {
     void addFile(const std::filesystem::path& path, std::string text, std::uint32_t mode = 0644);
     /// Makes a symbolic link at path to target.
     void addLink(const std::filesystem::path& path, const std::filesystem::path& target);
+    /// Makes a named pipe at path; it reads as empty.
+    void addPipe(const std::filesystem::path& path);
+    /// Gives the file, link or folder at path (links not followed) another owner.
+    void setOwner(const std::filesystem::path& path, std::uint32_t owner);
+    /// Sets the permission bits of the file or folder at path (links not followed).
+    void setMode(const std::filesystem::path& path, std::uint32_t mode);
     /// Whether a file, folder or link is at path (links not followed).
     bool exists(const std::filesystem::path& path) const;
     /// The text of the file at path (links followed); empty when there is none.
@@ -49,10 +56,15 @@ class MemoryFileSystem : public FileSystem {
     /// Makes the next `times` operations of that kind on a path containing `pathPart` fail with
     /// error (errno); times -1 is every one from now on.
     void fail(Operation operation, std::string pathPart, int error, int times = 1);
-    /// Holds a lock on the file at path as another process would.
-    void lockElsewhere(const std::filesystem::path& path, LockKind kind);
-    /// Another process that is running, so its files are not touched.
-    void addLiveProcess(long pid) { live_.insert(pid); }
+    /// Holds a lock on the file at path as another process would, until the clock has gone
+    /// on by `heldFor` (naps move it), or for ever.
+    void lockElsewhere(const std::filesystem::path& path, LockKind kind,
+                       std::optional<std::chrono::milliseconds> heldFor = std::nullopt);
+    /// How long the program has napped.
+    std::chrono::milliseconds napped() const { return clock_; }
+    /// "sync PATH", "close PATH", "rename FROM TO", "link FROM TO" and "remove PATH", in the
+    /// order they were done.
+    const std::vector<std::string>& journal() const { return journal_; }
 
     std::unique_ptr<OpenFile> open(const std::filesystem::path& path, OpenMode mode) override;
     std::unique_ptr<OpenFile> createUnique(std::filesystem::path& pattern) override;
@@ -64,7 +76,8 @@ class MemoryFileSystem : public FileSystem {
     std::vector<std::string> list(const std::filesystem::path& folder) override;
     void syncFolder(const std::filesystem::path& folder) noexcept override;
     long processId() override { return kOwnProcess; }
-    bool processAlive(long pid) override { return pid == kOwnProcess || live_.count(pid) > 0; }
+    std::uint32_t userId() override { return kOwnUser; }
+    void nap(std::chrono::milliseconds time) override { clock_ += time; }
 
   protected:
     FileStatus statusOf(const std::filesystem::path& path, bool followLinks) override;
@@ -72,6 +85,8 @@ class MemoryFileSystem : public FileSystem {
   public:
     /// The id processId gives.
     static constexpr long kOwnProcess = 4242;
+    /// The id userId gives, and the owner of what is made.
+    static constexpr std::uint32_t kOwnUser = 1000;
 
     /// One file's contents and locks, shared by its hard links. Public for the open files.
     struct Node {
@@ -79,9 +94,16 @@ class MemoryFileSystem : public FileSystem {
         std::string text;
         std::filesystem::path target;  ///< a link's
         std::uint32_t mode = 0644;
+        std::uint32_t owner = kOwnUser;
         int sharedLocks = 0;
         bool exclusiveLock = false;
+        std::optional<LockKind> elsewhere;  ///< a lock another process holds
+        std::optional<std::chrono::milliseconds> elsewhereUntil;
     };
+    /// Whether another process's lock on node is still held, now.
+    bool heldElsewhere(Node& node) const;
+    /// Notes an operation in the journal.
+    void note(std::string entry) { journal_.push_back(std::move(entry)); }
     /// Throws the planted failure for an operation on path, if there is one.
     void check(Operation operation, const std::filesystem::path& path);
 
@@ -98,10 +120,16 @@ class MemoryFileSystem : public FileSystem {
     /// Throws unless path's folder exists.
     void requireFolder(const std::filesystem::path& path) const;
 
-    std::map<std::string, std::shared_ptr<Node>> nodes_;  ///< files, links and devices
-    std::set<std::string> folders_;
+    struct Folder {
+        std::uint32_t mode = 0700;
+        std::uint32_t owner = kOwnUser;
+    };
+
+    std::map<std::string, std::shared_ptr<Node>> nodes_;  ///< files, links and pipes
+    std::map<std::string, Folder> folders_;
     std::vector<Failure> failures_;
-    std::set<long> live_;
+    std::vector<std::string> journal_;
+    std::chrono::milliseconds clock_{0};
     int made_ = 0;  ///< for createUnique's names
 };
 

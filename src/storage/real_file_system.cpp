@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <csignal>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -47,6 +46,8 @@ class RealOpenFile : public OpenFile {
     RealOpenFile(const RealOpenFile&) = delete;
     RealOpenFile& operator=(const RealOpenFile&) = delete;
 
+    const std::filesystem::path& path() const override { return shown_; }
+
     void write(std::string_view text) override {
         while (!text.empty()) {
             const ssize_t written = ::write(fd_, text.data(), text.size());
@@ -60,24 +61,15 @@ class RealOpenFile : public OpenFile {
         }
     }
 
-    std::string readAll(std::size_t most) override {
-        std::string text;
-        std::array<char, 65536> buffer{};
+    std::size_t readSome(std::span<char> buffer) override {
         for (;;) {
-            if (text.size() > most) {
-                throw fileError("read", shown_, EFBIG);
-            }
             const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
                 throw fileError("read", shown_, errno);
             }
-            if (got == 0) {
-                return text;
-            }
-            text.append(buffer.data(), static_cast<std::size_t>(got));
         }
     }
 
@@ -140,18 +132,22 @@ class RealOpenFile : public OpenFile {
 }  // namespace
 
 std::unique_ptr<OpenFile> RealFileSystem::open(const std::filesystem::path& path, OpenMode mode) {
-    int flags = O_CLOEXEC | O_NOCTTY;
+    // Non-blocking only to open: a pipe without the other end fails or reads as empty at once.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     mode_t made = 0;
     switch (mode) {
         case OpenMode::read:
-            flags |= O_RDONLY | O_NONBLOCK;
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::readOwn:
+            flags |= O_RDONLY | O_NOFOLLOW;
             break;
         case OpenMode::append:
-            flags |= O_RDWR | O_APPEND | O_CREAT;
+            flags |= O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
             made = 0644;
             break;
         case OpenMode::createNew:
-            flags |= O_WRONLY | O_CREAT | O_EXCL;
+            flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
             made = 0600;
             break;
         case OpenMode::writeExisting:
@@ -160,12 +156,10 @@ std::unique_ptr<OpenFile> RealFileSystem::open(const std::filesystem::path& path
     }
     const int fd = ::open(path.c_str(), flags, made);
     if (fd < 0) {
-        throw fileError(mode == OpenMode::read ? "read" : "write", path, errno);
+        const bool reading = mode == OpenMode::read || mode == OpenMode::readOwn;
+        throw fileError(reading ? "read" : "write", path, errno);
     }
-    if (mode == OpenMode::read) {
-        // Non-blocking only to open a pipe without a writer; reads of what is there then wait.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<RealOpenFile>(fd, path);
 }
 
@@ -245,8 +239,14 @@ void RealFileSystem::syncFolder(const std::filesystem::path& folder) noexcept {
 
 long RealFileSystem::processId() { return static_cast<long>(::getpid()); }
 
-bool RealFileSystem::processAlive(long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+std::uint32_t RealFileSystem::userId() { return static_cast<std::uint32_t>(::geteuid()); }
+
+void RealFileSystem::nap(std::chrono::milliseconds time) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+    struct timespec wait {};
+    wait.tv_sec = static_cast<time_t>(seconds.count());
+    wait.tv_nsec = static_cast<long>(std::chrono::nanoseconds(time - seconds).count());
+    ::nanosleep(&wait, nullptr);  // a signal cuts it short, as it should
 }
 
 }  // namespace quorb

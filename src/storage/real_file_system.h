@@ -17,7 +17,8 @@ class RealFileSystem : public FileSystem {
     std::vector<std::string> list(const std::filesystem::path& folder) override;
     void syncFolder(const std::filesystem::path& folder) noexcept override;
     long processId() override;
-    bool processAlive(long pid) override;
+    std::uint32_t userId() override;
+    void nap(std::chrono::milliseconds time) override;
 
   protected:
     FileStatus statusOf(const std::filesystem::path& path, bool followLinks) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace quorb {
 
 /// The format's own number, on the first line; files of another number are refused.
 inline constexpr int kRecordingFormat = 1;
+/// The most bytes of a recording read back: some millions of keys, more than any game has.
+inline constexpr std::size_t kLargestRecording = std::size_t{64} << 20U;
 
 /// One key read by the game: when (milliseconds since the start), which, and a check of the
 /// game's state at that key wait, so that a replay finds the first key it went out of step.

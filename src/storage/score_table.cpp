@@ -9,6 +9,7 @@
 
 #include "storage/file_error.h"
 #include "storage/files.h"
+#include "text/lines.h"
 #include "text/whole_number.h"
 
 namespace quorb {
@@ -204,52 +205,48 @@ std::optional<ScoreEntry> parseScoreLine(std::string_view line) {
     return entry;
 }
 
-ScoreTable readScores(FileSystem& files, const std::filesystem::path& file) {
+ScoreTable readScores(FileSystem& files, const std::filesystem::path& file, const LockWait& wait) {
     ScoreTable table;
     constexpr std::string_view kRead = "read the score table";
     std::unique_ptr<OpenFile> opened;
     try {
-        opened = files.open(file, OpenMode::read);
+        opened = openOwn(files, file, OpenMode::readOwn, kRead);
     } catch (const FileError& failure) {
         if (failure.error() == ENOENT) {
             return table;
         }
-        throw fileError(kRead, file, failure.error());
+        throw;
     }
-    const std::string text = rephrased(kRead, file, [&] {
-        const FileStatus status = opened->status();
-        if (status.kind != FileStatus::Kind::regular) {
-            throw fileError(kRead, file, status.kind == FileStatus::Kind::folder ? EISDIR : EINVAL);
-        }
-        opened->lock(LockKind::shared, true);
-        return opened->readAll();
-    });
     table.exists = true;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
+    LineSplitter lines(kLongestScoreLine, [&table](std::string_view line, bool tooLong) {
+        if (line.empty() && !tooLong) {
+            return;
         }
-        const std::string_view line = std::string_view(text).substr(start, end - start);
-        start = end + 1;
-        if (line.empty()) {
-            continue;
-        }
-        if (std::optional<ScoreEntry> entry = parseScoreLine(line)) {
+        std::optional<ScoreEntry> entry = tooLong ? std::nullopt : parseScoreLine(line);
+        if (entry) {
             table.entries.push_back(std::move(*entry));
         } else {
             ++table.damaged;
         }
-    }
+    });
+    rephrased(kRead, file, [&] {
+        lockPatiently(files, *opened, LockKind::shared, wait);
+        std::array<char, 65536> piece{};
+        while (const std::size_t got = opened->readSome(piece)) {
+            lines.feed(std::string_view(piece.data(), got));
+        }
+    });
+    lines.finish();
     return table;
 }
 
-void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry) {
+void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry,
+                 const LockWait& wait) {
+    constexpr std::string_view kWrite = "write the score table";
     makeFolders(files, file.parent_path());
-    rephrased("write the score table", file, [&] {
-        const std::unique_ptr<OpenFile> opened = files.open(file, OpenMode::append);
-        opened->lock(LockKind::exclusive, true);
+    const std::unique_ptr<OpenFile> opened = openOwn(files, file, OpenMode::append, kWrite);
+    rephrased(kWrite, file, [&] {
+        lockPatiently(files, *opened, LockKind::exclusive, wait);
         std::string line = scoreLine(entry);
         // A line cut short by a full disk before must not swallow this one.
         if (const std::optional<char> last = opened->lastByte(); last && *last != '\n') {

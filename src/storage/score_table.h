@@ -10,6 +10,7 @@
 
 #include "state/ending.h"
 #include "storage/file_system.h"
+#include "storage/files.h"
 
 namespace quorb {
 
@@ -53,11 +54,17 @@ struct ScoreTable {
     std::size_t damaged = 0;
 };
 
-/// Reads the table under a shared lock. A missing file is an empty table; throws FileError
-/// when it cannot be read.
-ScoreTable readScores(FileSystem& files, const std::filesystem::path& file);
-/// Appends one line under an exclusive lock, then syncs; makes the folder. Throws FileError.
-void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry);
+/// A line longer than this is damaged: no game writes one.
+inline constexpr std::size_t kLongestScoreLine = 65536;
+
+/// Reads the table in pieces, once, under a shared lock taken as `wait` says; a line may end
+/// in "\n" or "\r\n". A missing file is an empty table; throws FileError when it cannot be
+/// read or is not the user's own (see openOwn).
+ScoreTable readScores(FileSystem& files, const std::filesystem::path& file, const LockWait& wait);
+/// Appends one line under an exclusive lock taken as `wait` says, then syncs; makes the folder.
+/// Throws FileError, as readScores does.
+void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry,
+                 const LockWait& wait);
 
 /// The entries ranked by tithe, best first (ties: the higher score, then the earlier end):
 /// only the ordinary games, or all of them.

@@ -1,14 +1,17 @@
 #include "storage/score_table.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "storage/file_error.h"
 #include "storage/files.h"
+#include "storage/memory_file_system.h"
 #include "storage/real_file_system.h"
 #include "support/temporary_folder.h"
 
@@ -75,15 +78,15 @@ TEST(Scores, TheTableIsAppendedToAndDamagedLinesAreCountedNotRemoved) {
     RealFileSystem disk;  // its locks keep games that end at once apart
     TemporaryFolder folder;
     const auto file = folder / "data/quorb/scores";
-    EXPECT_FALSE(readScores(disk, file).exists);
-    appendScore(disk, file, entry(3));
+    EXPECT_FALSE(readScores(disk, file, {}).exists);
+    appendScore(disk, file, entry(3), {});
     {
         std::ofstream out(file, std::ios::app);
         out << "this line is damaged\n\n";
         out << scoreLine(entry(4)).substr(0, 20);  // cut short by a full disk
     }
-    appendScore(disk, file, entry(9));
-    const ScoreTable table = readScores(disk, file);
+    appendScore(disk, file, entry(9), {});
+    const ScoreTable table = readScores(disk, file, {});
     EXPECT_TRUE(table.exists);
     ASSERT_EQ(table.entries.size(), 2U);
     EXPECT_EQ(table.entries[1].tithe, 9);  // not glued to the cut line
@@ -92,9 +95,50 @@ TEST(Scores, TheTableIsAppendedToAndDamagedLinesAreCountedNotRemoved) {
     EXPECT_EQ(damagedNote(1), "1 damaged line skipped");
     EXPECT_EQ(damagedNote(0), "");
     EXPECT_NE(readWholeFile(disk, file).find("this line is damaged"), std::string::npos);
-    EXPECT_THROW(readScores(disk, folder / "data"), FileError);
+    EXPECT_THROW(readScores(disk, folder / "data", {}), FileError);
     std::ofstream(folder / "blocked") << "a file";
-    EXPECT_THROW(appendScore(disk, folder / "blocked/scores", entry(1)), FileError);
+    EXPECT_THROW(appendScore(disk, folder / "blocked/scores", entry(1), {}), FileError);
+}
+
+TEST(Scores, LinesEndedInCrLfAndTablesLargerThanOnePieceReadWhole) {
+    MemoryFileSystem files;
+    std::string line = scoreLine(entry(7));
+    line.insert(line.size() - 1, "\r");
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {  // some 700 kB: lines cross every piece's end
+        text += line;
+    }
+    text += std::string(kLongestScoreLine + 1, 'x') + "\n";
+    text += line.substr(0, line.size() - 1);  // the last without its end
+    files.addFile("/d/scores", text);
+    const ScoreTable table = readScores(files, "/d/scores", {});
+    ASSERT_EQ(table.entries.size(), 3001U);
+    EXPECT_EQ(table.entries.back(), entry(7));  // the recording's name without a '\r'
+    EXPECT_EQ(table.damaged, 1U);
+}
+
+TEST(Scores, APipeOrALinkIsRefusedAtOnceAndLeftAsItWas) {
+    RealFileSystem disk;
+    TemporaryFolder folder;
+    const auto file = folder / "scores";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const auto refused = [&](const std::function<void()>& use, const std::string& said) {
+        try {
+            use();
+            ADD_FAILURE() << "used: " << said;
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find(": " + said), std::string::npos)
+                << error.what();
+        }
+    };
+    refused([&] { readScores(disk, file, {}); }, "it is not a regular file");
+    refused([&] { appendScore(disk, file, entry(1), {}); }, "it is not a regular file");
+    std::filesystem::remove(file);
+    std::ofstream(folder / "victim") << "precious\n";
+    std::filesystem::create_symlink(folder / "victim", file);
+    refused([&] { readScores(disk, file, {}); }, "it is a symbolic link");
+    refused([&] { appendScore(disk, file, entry(1), {}); }, "it is a symbolic link");
+    EXPECT_EQ(readWholeFile(disk, folder / "victim"), "precious\n");
 }
 
 TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
@@ -109,7 +153,7 @@ TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
             ScoreEntry mine = entry(i);
             mine.god = std::string(2000, static_cast<char>('a' + i));  // long lines, more to tear
             try {
-                appendScore(disk, file, mine);
+                appendScore(disk, file, mine, {});
             } catch (...) {
                 _exit(1);
             }
@@ -122,7 +166,7 @@ TEST(Scores, TwentyGamesEndingAtOnceAllLandWhole) {
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const ScoreTable table = readScores(disk, file);
+    const ScoreTable table = readScores(disk, file, {});
     EXPECT_EQ(table.damaged, 0U);
     ASSERT_EQ(table.entries.size(), 20U);
     std::vector<bool> seen(20);

@@ -42,10 +42,10 @@ std::string utcText(std::chrono::system_clock::time_point time) {
     return textOfSeconds(std::chrono::system_clock::to_time_t(time));
 }
 
-bool isUtcTime(std::string_view text) { return hasShape(text, kShape); }
+bool isUtcTime(std::string_view text) { return utcSeconds(text).has_value(); }
 
 std::optional<std::int64_t> utcSeconds(std::string_view text) {
-    if (!isUtcTime(text)) {
+    if (!hasShape(text, kShape)) {
         return std::nullopt;
     }
     const int year = field(text, 0, 4);

@@ -11,8 +11,8 @@ namespace quorb {
 /// A time as recordings and score lines write it, in UTC: 2026-12-24T04:24:51Z.
 std::string utcText(std::chrono::system_clock::time_point time);
 
-/// Whether text has the shape of utcText: four digits of year, two of month, day, hour, minute
-/// and second, in that frame.
+/// Whether text is a time as utcText writes it: four digits of year, two of month, day, hour,
+/// minute and second, in that frame, making a real date and time of 1970 or later.
 bool isUtcTime(std::string_view text);
 
 /// The seconds since 1970 of a time written as utcText writes it, a real date and time of

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/files.h"
+
 namespace quorb {
 
 /// The exit statuses the programs share.
@@ -32,6 +34,11 @@ class Program {
     /// Writes text to stream (standard output or error) and flushes it; throws FileError
     /// naming the stream when it cannot.
     void print(std::FILE* stream, std::string_view text) const;
+    /// How the program waits for a lock another program holds: saying so with fail() after a
+    /// moment; an interrupt ends it as it ends the program. Only while the program lives.
+    LockWait lockWait() const {
+        return LockWait{[this](const std::string& line) { fail(line); }, nullptr};
+    }
     /// Flushes and closes standard output, once everything is written: status when all of it
     /// went out, else kFailed after saying that standard output could not be written.
     int finish(int status) const;

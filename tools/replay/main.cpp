@@ -144,7 +144,8 @@ int run(int argc, char** argv) {
     if (options.mode == ReplayOptions::Mode::check) {
         return check(disk, options.files);
     }
-    auto path = recordingPath(disk, options.game, options.all, placesFromEnvironment());
+    auto path = recordingPath(disk, options.game, options.all, placesFromEnvironment(),
+                              kProgram.lockWait());
     if (const auto* problem = std::get_if<std::string>(&path)) {
         return kProgram.fail(*problem);
     }

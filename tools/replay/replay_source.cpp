@@ -11,7 +11,8 @@ namespace quorb {
 
 std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
                                                                const GameChoice& choice, bool all,
-                                                               const Places& places) {
+                                                               const Places& places,
+                                                               const LockWait& wait) {
     constexpr std::string_view kNoGames =
         "no games folder: neither XDG_STATE_HOME nor HOME says where";
     if (choice.kind == GameChoice::Kind::file) {
@@ -32,7 +33,7 @@ std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files
     }
     std::vector<ScoreEntry> ranked;
     try {
-        ranked = rankedScores(readScores(files, *places.scores), all);
+        ranked = rankedScores(readScores(files, *places.scores, wait), all);
     } catch (const FileError& error) {
         return std::string(error.what());
     }

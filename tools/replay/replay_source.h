@@ -8,6 +8,7 @@
 #include "record/replay.h"
 #include "replay/replay_options.h"
 #include "storage/file_system.h"
+#include "storage/files.h"
 #include "storage/places.h"
 #include "storage/recording.h"
 
@@ -16,10 +17,11 @@ namespace quorb {
 /// The file of the chosen game: the file itself, the recording of rank N of the score table
 /// (among every game with `all`), a name in the games folder or a path when it holds a '/',
 /// or the newest recording of the games folder; else one line for the player on why there is
-/// none.
+/// none. A locked table is waited for as `wait` says.
 std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
                                                                const GameChoice& choice, bool all,
-                                                               const Places& places);
+                                                               const Places& places,
+                                                               const LockWait& wait);
 
 /// The recording in file, whole and, unless another version is allowed, made by this
 /// version of the game; otherwise one line naming the file and what is wrong with it.

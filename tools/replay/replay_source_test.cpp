@@ -28,9 +28,9 @@ ScoreEntry scored(std::int32_t tithe, std::string recording, bool seeded = false
 
 // A games folder and a score table in memory.
 struct Table {
-    void add(const ScoreEntry& entry) { appendScore(files, *places.scores, entry); }
+    void add(const ScoreEntry& entry) { appendScore(files, *places.scores, entry, {}); }
     std::string chosen(const GameChoice& choice, bool all = false) {
-        auto found = recordingPath(files, choice, all, places);
+        auto found = recordingPath(files, choice, all, places, {});
         if (const auto* problem = std::get_if<std::string>(&found)) {
             return "refused: " + *problem;
         }

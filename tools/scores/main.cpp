@@ -46,7 +46,7 @@ int listScores(int argc, char** argv) {
     RealFileSystem disk;
     ScoreTable table;
     try {
-        table = readScores(disk, *places.scores);
+        table = readScores(disk, *places.scores, kProgram.lockWait());
     } catch (const FileError& error) {
         return kProgram.fail(error.what());
     }
