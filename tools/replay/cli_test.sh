@@ -142,6 +142,33 @@ cast_files)
         fail "not an asciicast: $(head -1 kept.cast)"
     [ ! -s out ] || fail "wrote to standard output"
     ;;
+cast_stdout)
+    # - is standard output, where the cast alone goes; a file named - is ./-.
+    "$replay" --cast file.cast "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    "$replay" --cast - "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    cmp -s out file.cast || fail "the cast on standard output differs from the file's"
+    [ ! -e ./- ] || fail "--cast - wrote a file named -"
+    "$replay" --cast ./- "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    [ ! -s out ] || fail "--cast ./- wrote to standard output"
+    cmp -s ./- file.cast || fail "--cast ./- did not write the cast into the file -"
+    rm ./-
+    # Out of step: the whole cast on standard output, the note on standard error.
+    edited '0,/^key [0-9]* 79 /s/^\(key [0-9]*\) 79 /\1 6e /' key.quorb
+    "$replay" --cast - key.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: key.quorb: out of step at key 4 of 47: the game stood elsewhere when it read key 4 (the cast shows it so)"
+    head -1 out | grep -q '^{"version": 2, "width": 80, "height": 25, ' ||
+        fail "not an asciicast: $(head -1 out)"
+    [ "$(grep -cv '^\[' out)" -eq 1 ] || fail "standard output holds more than the cast"
+    # Standard output that cannot be written fails, in one line.
+    "$replay" --cast - "$recordings/died.quorb" >/dev/full 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: No space left on device"
+    "$replay" --cast - "$recordings/died.quorb" >&- 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: Bad file descriptor"
+    [ ! -e ./- ] || fail "--cast - wrote a file named -"
+    ;;
 bad_arguments)
     while IFS='|' read -r arguments message; do
         # shellcheck disable=SC2086
