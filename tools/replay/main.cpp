@@ -87,6 +87,9 @@ int play(const Recording& recording, const std::string& name) {
 // error, as ever.
 int cast(FileSystem& files, const Recording& recording, const std::string& name,
          const ReplayOptions& options) {
+    if (const auto problem = castOverRecording(options, name)) {
+        return kProgram.fail(*problem);
+    }
     const Cast made = castRecording(recording);
     try {
         if (options.castToStdout()) {
