@@ -142,6 +142,78 @@ cast_files)
         fail "not an asciicast: $(head -1 kept.cast)"
     [ ! -s out ] || fail "wrote to standard output"
     ;;
+same_file)
+    # A cast never goes over the recording it is made from, by whatever name either is given:
+    # refused before anything is written, the recording left as it was.
+    cp "$recordings/died.quorb" x.quorb
+    ln x.quorb hard.quorb
+    ln -s x.quorb link.quorb
+    refused() {  # refused OUT GAME RECORDING [MESSAGE]
+        "$replay" --cast "$1" "$2" >out 2>err; status=$?
+        expect 1 "quorb-replay: ${4:---cast $1 and the recording $3 are the same file}"
+        cmp -s "$3" "$recordings/died.quorb" || fail "--cast $1 $2 changed the recording"
+        [ ! -s out ] || fail "--cast $1 $2 wrote to standard output"
+    }
+    for out in x.quorb ./x.quorb "$work/x.quorb" hard.quorb link.quorb; do
+        refused "$out" x.quorb x.quorb
+    done
+    refused x.quorb ./link.quorb ./link.quorb
+    # Standard output appended to the recording is the recording too.
+    "$replay" --cast - x.quorb >>x.quorb 2>err; status=$?
+    expect 1 "quorb-replay: standard output and the recording x.quorb are the same file"
+    cmp -s x.quorb "$recordings/died.quorb" || fail "--cast - >>x.quorb changed the recording"
+    # The recording a rank or last names, as the games folder and the score table give it.
+    games="$XDG_STATE_HOME/quorb/games"
+    name=20261224T042451Z-215-died.quorb
+    mkdir -p "$games" "$XDG_DATA_HOME/quorb"
+    chmod 700 "$HOME" "$XDG_STATE_HOME" "$XDG_STATE_HOME/quorb" "$games" \
+        "$XDG_DATA_HOME" "$XDG_DATA_HOME/quorb" 2>/dev/null
+    cp "$recordings/died.quorb" "$games/$name"
+    printf 'version=%s\tended=2026-12-24T04:24:51Z\ttithe=21\tscore=215\tending=died' \
+        "$version" >"$XDG_DATA_HOME/quorb/scores"
+    printf '\tturns=177\tdeepest=4\tgod=Crom\talignment=Lawful\tprofession=Priest' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\trace=human\tgender=female\tdevotee=Priest\trank=Aspirant\tseed=1' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\tseeded=0\tdebug=0\trecording=%s\n' "$name" >>"$XDG_DATA_HOME/quorb/scores"
+    ln -s "$games/$name" game-link.quorb
+    for choice in last 1; do
+        refused "$games/$name" "$choice" "$games/$name"
+        refused game-link.quorb "$choice" "$games/$name" \
+            "--cast game-link.quorb and the recording $games/$name are the same file"
+    done
+    # Another file beside it is written as ever.
+    "$replay" --cast "$games/other.cast" 1 >out 2>err; status=$?
+    expect 0 ""
+    [ -s "$games/other.cast" ] || fail "the cast of rank 1 was not written"
+    ;;
+cast_stdout)
+    # - is standard output, where the cast alone goes; a file named - is ./-.
+    "$replay" --cast file.cast "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    "$replay" --cast - "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    cmp -s out file.cast || fail "the cast on standard output differs from the file's"
+    [ ! -e ./- ] || fail "--cast - wrote a file named -"
+    "$replay" --cast ./- "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    [ ! -s out ] || fail "--cast ./- wrote to standard output"
+    cmp -s ./- file.cast || fail "--cast ./- did not write the cast into the file -"
+    rm ./-
+    # Out of step: the whole cast on standard output, the note on standard error.
+    edited '0,/^key [0-9]* 79 /s/^\(key [0-9]*\) 79 /\1 6e /' key.quorb
+    "$replay" --cast - key.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: key.quorb: out of step at key 4 of 47: the game stood elsewhere when it read key 4 (the cast shows it so)"
+    head -1 out | grep -q '^{"version": 2, "width": 80, "height": 25, ' ||
+        fail "not an asciicast: $(head -1 out)"
+    [ "$(grep -cv '^\[' out)" -eq 1 ] || fail "standard output holds more than the cast"
+    # Standard output that cannot be written fails, in one line.
+    "$replay" --cast - "$recordings/died.quorb" >/dev/full 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: No space left on device"
+    "$replay" --cast - "$recordings/died.quorb" >&- 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: Bad file descriptor"
+    [ ! -e ./- ] || fail "--cast - wrote a file named -"
+    ;;
 bad_arguments)
     while IFS='|' read -r arguments message; do
         # shellcheck disable=SC2086

@@ -83,19 +83,29 @@ int play(const Recording& recording, const std::string& name) {
     return kProgram.fail(name + ": " + stepText(*result, recording, programVersion()));
 }
 
+// With --cast - the cast is all that goes to standard output; what is said goes to standard
+// error, as ever.
 int cast(FileSystem& files, const Recording& recording, const std::string& name,
-         const std::string& out) {
+         const ReplayOptions& options) {
+    if (const auto problem = castOverRecording(options, name)) {
+        return kProgram.fail(*problem);
+    }
     const Cast made = castRecording(recording);
     try {
-        writeFileAtomically(files, out, made.text);
+        if (options.castToStdout()) {
+            kProgram.print(stdout, made.text);
+        } else {
+            writeFileAtomically(files, options.castFile, made.text);
+        }
     } catch (const FileError& error) {
         return kProgram.fail(error.what());
     }
+    int status = kSucceeded;
     if (!made.result.inStep) {
-        return kProgram.fail(name + ": " + stepText(made.result, recording, programVersion()) +
-                             " (the cast shows it so)");
+        status = kProgram.fail(name + ": " + stepText(made.result, recording, programVersion()) +
+                               " (the cast shows it so)");
     }
-    return kSucceeded;
+    return options.castToStdout() ? kProgram.finish(status) : status;
 }
 
 // Every file is read first: one that cannot be checked stops it before anything is said.
@@ -157,7 +167,7 @@ int run(int argc, char** argv) {
     }
     const Recording& recording = std::get<Recording>(loaded);
     if (options.mode == ReplayOptions::Mode::cast) {
-        return cast(disk, recording, name, options.castFile);
+        return cast(disk, recording, name, options);
     }
     return play(recording, name);
 }

@@ -1,10 +1,13 @@
 #include "replay/replay_cast.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "cli/file_identity.h"
 #include "replay/asciicast.h"
 #include "replay/pacing.h"
 #include "storage/utc_time.h"
@@ -77,6 +80,20 @@ Cast castRecording(const Recording& recording) {
     header.title = castTitle(cast.result);
     cast.text = asciicastText(header, display.events());
     return cast;
+}
+
+std::optional<std::string> castOverRecording(const ReplayOptions& options,
+                                             const std::string& path) {
+    const FileIdentity recording = identityOfPath(path);
+    if (options.castToStdout()) {
+        const std::optional<FileIdentity> out = identityOfDescriptor(STDOUT_FILENO);
+        if (out && cannotShare(*out, recording)) {
+            return "standard output and the recording " + path + " are the same file";
+        }
+    } else if (cannotShare(identityOfPath(options.castFile), recording)) {
+        return "--cast " + options.castFile + " and the recording " + path + " are the same file";
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorb

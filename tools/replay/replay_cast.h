@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "record/replay.h"
+#include "replay/replay_options.h"
 #include "storage/recording.h"
 
 namespace quorb {
@@ -19,5 +21,9 @@ struct Cast {
 /// Replays the recording onto an asciicast of its screen height: each screen at the time
 /// of the key it follows (gaps cut to kLongestGap), dated from the recording's start.
 Cast castRecording(const Recording& recording);
+
+/// Why the cast that options ask for must not be written: where it goes (the file, or
+/// standard output) is the recording at path itself, by any name or link; nothing if not.
+std::optional<std::string> castOverRecording(const ReplayOptions& options, const std::string& path);
 
 }  // namespace quorb

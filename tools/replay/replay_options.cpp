@@ -144,7 +144,7 @@ std::string replayHelp() {
            "  --all N     the recording of rank N in quorb-scores --all\n"
            "  last        the newest recording of the games folder\n"
            "  --cast OUT  write the replay to OUT as an asciicast for asciinema, and play\n"
-           "              nothing\n"
+           "              nothing; - is standard output (a file named -: ./-)\n"
            "  --check     replay each FILE with no terminal, as fast as it goes, and say\n"
            "              whether it stays in step\n"
            "  --help      show this text\n"

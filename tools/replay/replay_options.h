@@ -25,9 +25,11 @@ struct ReplayOptions {
     bool version = false;
     /// --all: a rank counts every game of the table, the seeded and debug ones too.
     bool all = false;
-    std::string castFile;            ///< where --cast writes
+    std::string castFile;            ///< where --cast writes; "-" is standard output
     GameChoice game;                 ///< for play and cast
     std::vector<std::string> files;  ///< for --check
+    /// --cast - writes the cast to standard output (a file named - is ./-).
+    bool castToStdout() const { return mode == Mode::cast && castFile == "-"; }
     bool operator==(const ReplayOptions& other) const = default;
 };
 

@@ -50,6 +50,30 @@ TEST(ReplayOptions, TellsFilesRanksAndTheNewestApart) {
     }
 }
 
+TEST(ReplayOptions, ADashCastsToStandardOutputAndAFileNamedDashIsDotSlashDash) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string castFile;
+        bool toStdout;
+    };
+    const Case cases[] = {
+        {{"--cast", "-", "game.quorb"}, "-", true},
+        {{"--cast=-", "--all", "1"}, "-", true},
+        {{"last", "--cast", "-"}, "-", true},
+        {{"--cast", "./-", "game.quorb"}, "./-", false},
+        {{"--cast", "--", "game.quorb"}, "--", false},
+        {{"--cast", "out.cast", "game.quorb"}, "out.cast", false},
+        {{"game.quorb"}, "", false},
+    };
+    for (const Case& c : cases) {
+        const ReplayOptions options = parsed(c.args);
+        EXPECT_EQ(options.castFile, c.castFile) << c.args.back();
+        EXPECT_EQ(options.castToStdout(), c.toStdout) << c.args.back();
+    }
+    EXPECT_FALSE(parsed({"--check", "-"}).castToStdout());
+    EXPECT_NE(replayHelp().find("- is standard output (a file named -: ./-)"), std::string::npos);
+}
+
 TEST(ReplayOptions, RefusesBadCommandLinesWithOneLine) {
     struct Case {
         std::vector<std::string_view> args;
