@@ -41,6 +41,13 @@ TEST(AfterGame, TheRankTheBestTheSeedAndTheReplay) {
                   "Your best so far: 4000 points (Lugh, 2026-12-20).",
                   "This game's seed was 77.",
               }));
+
+    // A table anyone may have written to: its text never reaches the terminal raw.
+    standing.best.god = "\x1b]0;owned\a\x1b[2J";
+    standing.best.ended = "\x1b[2J-12-20T01:02:03Z";
+    kept.standing = standing;
+    EXPECT_EQ(afterGameLines(kept).at(1),
+              "Your best so far: 4000 points (?]0;owned??[2J, ?[2J-12-20).");
 }
 
 TEST(AfterGame, WordsForThePlayer) {

@@ -11,9 +11,8 @@
 #include "storage/memory_file_system.h"
 #include "storage/recording.h"
 #include "storage/score_table.h"
-#include "support/barbarians.h"
+#include "support/game_summaries.h"
 #include "support/recorded_game.h"
-#include "support/test_game.h"
 
 namespace quorb {
 namespace {
@@ -42,15 +41,8 @@ Recording header(std::uint32_t seed = 77, bool seedGiven = false) {
     return recording;
 }
 
-// The summary of a game of the Barbarians' Crom that ended so, with a tithe of that much.
 GameSummary summary(Ending ending, std::int32_t tithe) {
-    testing::TestGame t;
-    testing::setUpBarbarians(t.game);
-    t.game.stage = Stage::quest;
-    t.game.devotee.score = tithe * 10;
-    t.game.devotee.turn = 100;
-    t.game.devotee.dungeonLevel = 5;
-    return summaryOf(t.game, ending);
+    return testing::barbarianSummary(ending, tithe);
 }
 
 // A line of the table for a game played before, better or worse.
@@ -194,6 +186,32 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         EXPECT_FALSE(files.exists(kGames));
         EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "/tmp/game.quorb");
         EXPECT_EQ(keeper.kept()->recording, std::filesystem::path("/tmp/game.quorb"));
+    }
+    {  // QUORB_RECORD a pipe: written as it is, never replaced
+        MemoryFileSystem files;
+        files.addPipe("/tmp/pipe");
+        KeepSettings settings = person();
+        settings.recordTo = "/tmp/pipe";
+        RecordKeeper keeper(files, settings, header());
+        keeper.finish(summary(Ending::died, 5), kEnded);
+        EXPECT_TRUE(keeper.problems().empty());
+        EXPECT_EQ(files.linkStatus("/tmp/pipe").kind, FileStatus::Kind::other);
+        EXPECT_EQ(files.names("/tmp"), std::vector<std::string>{"pipe"});
+        EXPECT_FALSE(keeper.kept()->recording);  // nothing there to watch again
+        EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "");
+    }
+    {  // QUORB_RECORD a link the user made: the file it names is written, the link stays
+        MemoryFileSystem files;
+        files.addFile("/tmp/real.quorb", "old");
+        files.addLink("/tmp/link", "real.quorb");
+        KeepSettings settings = person();
+        settings.recordTo = "/tmp/link";
+        RecordKeeper keeper(files, settings, header());
+        keeper.finish(summary(Ending::died, 5), kEnded);
+        EXPECT_TRUE(keeper.problems().empty());
+        EXPECT_EQ(files.linkStatus("/tmp/link").kind, FileStatus::Kind::link);
+        EXPECT_TRUE(parseRecording(files.text("/tmp/real.quorb")).recording);
+        EXPECT_EQ(files.names("/tmp"), (std::vector<std::string>{"link", "real.quorb"}));
     }
     {  // QUORB_RECORD empty: no recording, the score as ever
         MemoryFileSystem files;

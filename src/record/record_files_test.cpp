@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
+#include "record/keeper.h"
 #include "record/leftovers.h"
 #include "record/recording_file.h"
 #include "record/replay.h"
 #include "storage/file_error.h"
 #include "storage/files.h"
 #include "storage/real_file_system.h"
+#include "storage/score_table.h"
+#include "support/game_summaries.h"
 #include "support/recorded_game.h"
 #include "support/temporary_folder.h"
 
@@ -125,6 +129,82 @@ TEST(RecordFiles, WhatADeadGameLeftIsCompletedAsInterrupted) {
     ASSERT_TRUE(parsed.recording) << parsed.problem;
     EXPECT_EQ(parsed.recording->keys.size(), 30U);
     EXPECT_TRUE(checkRecording(*parsed.recording).inStep);
+
+    // Completed once, a leftover is gone: a second start completes nothing.
+    std::filesystem::remove(busy);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+    }
+    EXPECT_TRUE(completeInterrupted(disk, folder.path(), {}).done.empty());
+    EXPECT_EQ(listRecordings(disk, folder.path()).size(), 1U);
+}
+
+TEST(RecordFiles, AGameBeingRecordedIsLeftAloneByAnotherStart) {
+    TemporaryFolder folder;
+    RealFileSystem disk;
+    RecordingFile live = RecordingFile::inFolder(disk, folder.path(), header());
+    live.add({0, "l", 1});
+    // Another start, in another process: the recording's own lock must keep it off.
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        RealFileSystem its;
+        _exit(completeInterrupted(its, folder.path(), {}).done.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(listRecordings(disk, folder.path()).empty());
+    const std::filesystem::path placed = live.finish(Outcome{});
+    const ParsedRecording parsed = parseRecording(contents(placed));
+    ASSERT_TRUE(parsed.recording) << parsed.problem;
+    EXPECT_EQ(parsed.recording->keys.size(), 1U);
+}
+
+TEST(RecordFiles, GamesEndingTogetherKeepEveryScoredRecordingUnderANameOfItsOwn) {
+    TemporaryFolder folder;
+    RealFileSystem disk;
+    const std::filesystem::path games = folder / "state/quorb/games";
+    const std::filesystem::path scores = folder / "data/quorb/scores";
+    makeFolders(disk, games);
+    // A clock set back: a hundred recordings that sort after the games about to end.
+    for (int i = 0; i < 100; ++i) {
+        const std::string minute = std::to_string(100 + i / 60).substr(1);
+        const std::string second = std::to_string(100 + i % 60).substr(1);
+        std::ofstream(games / ("20301101T00" + minute + second + "Z-1-died.quorb")) << "x";
+    }
+    KeepSettings settings;
+    settings.personAtKeys = true;
+    settings.places = Places{games, scores};
+    constexpr int kGames = 20;
+    std::vector<pid_t> players;
+    for (int i = 0; i < kGames; ++i) {
+        const pid_t player = fork();
+        ASSERT_GE(player, 0);
+        if (player == 0) {
+            RealFileSystem its;
+            // The same start and seed for all: every name is wanted by all of them.
+            RecordKeeper keeper(its, settings, header());
+            keeper.add({0, "l", 1});
+            keeper.finish(testing::barbarianSummary(Ending::died, i + 1));
+            _exit(keeper.problems().empty() ? 0 : 1);
+        }
+        players.push_back(player);
+    }
+    for (const pid_t player : players) {
+        int status = 0;
+        ::waitpid(player, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const ScoreTable table = readScores(disk, scores, {});
+    ASSERT_EQ(table.entries.size(), static_cast<std::size_t>(kGames));
+    std::set<std::string> names;
+    for (const ScoreEntry& entry : table.entries) {
+        EXPECT_TRUE(names.insert(entry.recording).second) << entry.recording << " given twice";
+        EXPECT_TRUE(std::filesystem::is_regular_file(games / entry.recording))
+            << entry.recording << " was lost";
+    }
+    EXPECT_EQ(listRecordings(disk, games).size(), 100U + kGames);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ TEST(UtcTime, WritesAndReadsTheOneForm) {
     EXPECT_EQ(utcText(time), "2026-12-24T04:24:51Z");
     EXPECT_TRUE(isUtcTime("2026-12-24T04:24:51Z"));
     EXPECT_FALSE(isUtcTime("2026-12-24 04:24:51Z"));
+    EXPECT_FALSE(isUtcTime("9999-99-99T99:99:99Z"));  // the shape of a time, but none
+    EXPECT_FALSE(isUtcTime("2026-02-30T00:00:00Z"));
     EXPECT_EQ(utcDay("2026-12-24T04:24:51Z"), "2026-12-24");
     EXPECT_EQ(utcDay("2026-12-2"), "?");
     EXPECT_EQ(utcDay("2026/12/24T04:24:51Z"), "?");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "text/lines.h"
 #include "text/printable.h"
 #include "text/utf8.h"
 #include "text/whole_number.h"
@@ -113,6 +114,40 @@ TEST(Utf8, WritesEachCodePointInItsShortestFormAndReadsItBack) {
         const Utf8Char read = decodeUtf8(text, 1);
         EXPECT_EQ(read.code, code);
         EXPECT_EQ(read.length, bytes.size());
+    }
+}
+
+TEST(LineSplitter, GivesTheSameLinesHoweverTheTextIsCut) {
+    struct Line {
+        std::string text;
+        bool tooLong;
+        bool operator==(const Line&) const = default;
+    };
+    struct Case {
+        std::string text;
+        std::vector<Line> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a\nb\n", {{"a", false}, {"b", false}}},
+        {"a\r\nb\r\n", {{"a", false}, {"b", false}}},           // CR LF
+        {"a\n\nb", {{"a", false}, {"", false}, {"b", false}}},  // the last without its end
+        {"a\r\r\n", {{"a\r", false}}},                          // only one '\r' is the end's
+        {"12345\n123456\n12345\r\n", {{"12345", false}, {"12345", true}, {"12345", false}}},
+        {"1234567890123\nx", {{"12345", true}, {"x", false}}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t piece = 1; piece <= c.text.size() + 1; ++piece) {
+            std::vector<Line> got;
+            LineSplitter splitter(5, [&got](std::string_view line, bool tooLong) {
+                got.push_back({std::string(line), tooLong});
+            });
+            for (std::size_t at = 0; at < c.text.size(); at += piece) {
+                splitter.feed(std::string_view(c.text).substr(at, piece));
+            }
+            splitter.finish();
+            EXPECT_EQ(got, c.lines) << c.text << " in pieces of " << piece;
+        }
     }
 }
 
