@@ -130,7 +130,7 @@ void RecordKeeper::finishAtPath(const GameSummary& summary, KeptGame& kept,
     }
     if (settings_.personAtKeys && isReckoned(summary.ending)) {
         if (std::optional<ScoreTable> table = readTable(true)) {
-            kept.standing = addScore(summary, *table, recording, ended);
+            kept.standing = addScore(summary, std::move(*table), recording, ended);
         }
     }
 }
@@ -164,7 +164,7 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
         file_.reset();
     }
     if (scored && read) {
-        kept.standing = addScore(summary, *read, recording, ended);
+        kept.standing = addScore(summary, std::move(*read), recording, ended);
     }
     // Without the table, what it names cannot be told apart: then nothing is pruned.
     if (read || !settings_.places.scores) {
@@ -189,7 +189,7 @@ std::optional<ScoreTable> RecordKeeper::readTable(bool scoring) {
     }
 }
 
-std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, ScoreTable& table,
+std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, ScoreTable table,
                                                     const std::string& recording,
                                                     std::chrono::system_clock::time_point ended) {
     ScoreStanding standing;
@@ -201,15 +201,16 @@ std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, 
         problems_.push_back(std::string(failure.what()) + std::string(kNotScored));
         return std::nullopt;
     }
-    table.entries.push_back(standing.entry);
+    // Only this game's contest is ranked, moved out of the table that is not needed after.
     standing.ordinary = isOrdinary(standing.entry);
-    std::vector<ScoreEntry> contest = rankedScores(table, false);
-    if (!standing.ordinary) {
-        ScoreTable apart{true, {}, 0};
-        std::copy_if(table.entries.begin(), table.entries.end(), std::back_inserter(apart.entries),
-                     [](const ScoreEntry& other) { return !isOrdinary(other); });
-        contest = rankedScores(apart, true);
+    ScoreTable apart{true, {}, 0};
+    for (ScoreEntry& other : table.entries) {
+        if (isOrdinary(other) == standing.ordinary) {
+            apart.entries.push_back(std::move(other));
+        }
     }
+    apart.entries.push_back(standing.entry);
+    const std::vector<ScoreEntry> contest = rankedScores(std::move(apart), true);
     const auto place = std::find(contest.begin(), contest.end(), standing.entry);
     if (place == contest.end()) {
         return std::nullopt;

@@ -86,7 +86,7 @@ class RecordKeeper {
     /// The table, or nothing (the problem noted, and, when `scoring`, that the score was not
     /// added) when it cannot be read.
     std::optional<ScoreTable> readTable(bool scoring);
-    std::optional<ScoreStanding> addScore(const GameSummary& summary, ScoreTable& table,
+    std::optional<ScoreStanding> addScore(const GameSummary& summary, ScoreTable table,
                                           const std::string& recording,
                                           std::chrono::system_clock::time_point ended);
 

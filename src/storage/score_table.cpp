@@ -258,12 +258,10 @@ void appendScore(FileSystem& files, const std::filesystem::path& file, const Sco
     });
 }
 
-std::vector<ScoreEntry> rankedScores(const ScoreTable& table, bool all) {
-    std::vector<ScoreEntry> ranked;
-    for (const ScoreEntry& entry : table.entries) {
-        if (all || isOrdinary(entry)) {
-            ranked.push_back(entry);
-        }
+std::vector<ScoreEntry> rankedScores(ScoreTable table, bool all) {
+    std::vector<ScoreEntry> ranked = std::move(table.entries);
+    if (!all) {
+        std::erase_if(ranked, [](const ScoreEntry& entry) { return !isOrdinary(entry); });
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
         if (a.tithe != b.tithe) {

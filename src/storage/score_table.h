@@ -67,8 +67,9 @@ void appendScore(FileSystem& files, const std::filesystem::path& file, const Sco
                  const LockWait& wait);
 
 /// The entries ranked by tithe, best first (ties: the higher score, then the earlier end):
-/// only the ordinary games, or all of them.
-std::vector<ScoreEntry> rankedScores(const ScoreTable& table, bool all);
+/// only the ordinary games, or all of them. Pass a table no longer needed with std::move: a
+/// large one is then not copied.
+std::vector<ScoreEntry> rankedScores(ScoreTable table, bool all);
 
 /// "1 damaged line skipped", "3 damaged lines skipped", or empty.
 std::string damagedNote(std::size_t damaged);

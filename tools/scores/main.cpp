@@ -50,14 +50,16 @@ int listScores(int argc, char** argv) {
     } catch (const FileError& error) {
         return kProgram.fail(error.what());
     }
-    const std::vector<ScoreEntry> ranked = rankedScores(table, options.all);
-    const std::string text = ranked.empty() ? emptyListNote(table, options.all)
-                                            : formatScoreList(ranked, options.count, options.all);
+    const std::string none = emptyListNote(table, options.all);
+    const std::size_t damaged = table.damaged;
+    const std::vector<ScoreEntry> ranked = rankedScores(std::move(table), options.all);
+    const std::string text =
+        ranked.empty() ? none : formatScoreList(ranked, options.count, options.all);
     std::fputs(text.c_str(), stdout);
     const int status = kProgram.finish(kSucceeded);
     // After the table, so that the note is not lost above it on a terminal.
-    if (table.damaged > 0) {
-        kProgram.fail(damagedNote(table.damaged));
+    if (damaged > 0) {
+        kProgram.fail(damagedNote(damaged));
     }
     return status;
 }
