@@ -169,9 +169,11 @@ TEST(RecordFiles, GamesEndingTogetherKeepEveryScoredRecordingUnderANameOfItsOwn)
     makeFolders(disk, games);
     // A clock set back: a hundred recordings that sort after the games about to end.
     for (int i = 0; i < 100; ++i) {
-        const std::string minute = std::to_string(100 + i / 60).substr(1);
-        const std::string second = std::to_string(100 + i % 60).substr(1);
-        std::ofstream(games / ("20301101T00" + minute + second + "Z-1-died.quorb")) << "x";
+        std::string name = "20301101T00";
+        name += std::to_string(100 + i / 60).substr(1);
+        name += std::to_string(100 + i % 60).substr(1);
+        name += "Z-1-died.quorb";
+        std::ofstream(games / name) << "x";
     }
     KeepSettings settings;
     settings.personAtKeys = true;

@@ -207,12 +207,17 @@ std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::p
     const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
     int error = EEXIST;
     for (int copy = 1; copy < 1000; ++copy) {
-        const std::string candidate =
-            copy == 1 ? name : stem + "-" + std::to_string(copy) + extension;
+        std::string candidate = name;
+        if (copy > 1) {
+            candidate = stem;
+            candidate += '-';
+            candidate += std::to_string(copy);
+            candidate += extension;
+        }
         if (taken.count(candidate) > 0) {
             continue;
         }
-        const std::filesystem::path to = folder / candidate;
+        std::filesystem::path to = folder / candidate;
         try {
             files.link(from, to);
             files.remove(from);
@@ -226,7 +231,7 @@ std::filesystem::path placeRecording(FileSystem& files, const std::filesystem::p
     }
     // Where hard links are not to be had, a rename of a name nobody holds does as well: the
     // folder's lock keeps other games from taking it meanwhile.
-    const std::filesystem::path to = folder / name;
+    std::filesystem::path to = folder / name;
     if (error != EEXIST && taken.count(name) == 0 &&
         files.linkStatus(to).kind == FileStatus::Kind::missing) {
         try {
