@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     keeping.places = quorb::placesFromEnvironment();
     // Said below the game, once the terminal is given back; an ending signal stops the wait.
     keeping.waiting = program.lockWait();
-    keeping.waiting.givenUp = [] { return quorb::terminatingSignal() != 0; };
+    keeping.waiting.givenUp = [] { return quorb::endingSignalCame(); };
 
     quorb::RealFileSystem disk;
     quorb::Platform platform;

@@ -204,6 +204,19 @@ int terminatingSignal() {
     return signal == SIGTSTP ? 0 : signal;
 }
 
+bool endingSignalCame() {
+    if (terminatingSignal() != 0) {
+        return true;
+    }
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0) {
+        return false;
+    }
+    return std::any_of(kEndingSignals.begin(), kEndingSignals.end(),
+                       [&pending](int signal) { return sigismember(&pending, signal) == 1; });
+}
+
 bool suspendRequested() { return state.caught == SIGTSTP; }
 
 void suspendNow() {

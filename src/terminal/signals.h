@@ -46,6 +46,9 @@ InputWait waitForInput(int fd, int timeoutMilliseconds);
 
 /// The signal that asked the program to end, or 0.
 int terminatingSignal();
+/// Whether an ending signal came, noted or still held back (for a wait outside the key waits,
+/// which must end on one all the same).
+bool endingSignalCame();
 /// True when SIGTSTP was noted and not yet acted on.
 bool suspendRequested();
 /// Stops the process as SIGTSTP would (the caller has restored the terminal) and returns

@@ -62,7 +62,9 @@ TEST(StreamKeys, AnEndingSignalJustBeforeTheWaitEndsItAtOnce) {
     StreamKeys keys(pipe.fds[0]);
     SignalGuard guard(false);
     // Held back, it is as if it came between the look at the flag and the wait.
+    EXPECT_FALSE(endingSignalCame());
     raise(SIGTERM);
+    EXPECT_TRUE(endingSignalCame());  // seen while still held back, as a lock's wait needs
     {
         const testing::LateByte safetyNet(pipe.fds[1]);
         EXPECT_EQ(keys.nextKey(""), std::nullopt);
