@@ -13,7 +13,8 @@ while ! has_file status; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || fail "the game did not end"
     screen=$(e2e_pane)
-    case "$screen" in Deity:*) status_row=$(pane_row 1) ;; esac
+    # From the same capture: a second one may already show the next screen.
+    case "$screen" in Deity:*) status_row=$(printf '%s\n' "$screen" | sed -n 1p) ;; esac
     row=$(cursor | cut -d, -f2)
     here=$(pane_row "$row")
     above=$(pane_row $((row - 1)))
