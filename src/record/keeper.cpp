@@ -72,15 +72,15 @@ void RecordKeeper::start() {
     }
     const std::filesystem::path& games = *settings_.places.games;
     makeFolders(files_, games);
-    {
-        const FolderLock lock(files_, games, settings_.waiting);
-        Completion completion = completeInterrupted(files_, games, [this] {
-            const std::optional<ScoreTable> table = readTable(false);
-            return table ? recordingNames(*table) : std::set<std::string>{};
-        });
-        std::move(completion.problems.begin(), completion.problems.end(),
-                  std::back_inserter(problems_));
-    }
+    // Under the folder's lock, so that another start never sees this game's file before its
+    // own lock is on it.
+    const FolderLock lock(files_, games, settings_.waiting);
+    Completion completion = completeInterrupted(files_, games, [this] {
+        const std::optional<ScoreTable> table = readTable(false);
+        return table ? recordingNames(*table) : std::set<std::string>{};
+    });
+    std::move(completion.problems.begin(), completion.problems.end(),
+              std::back_inserter(problems_));
     file_.emplace(RecordingFile::inFolder(files_, games, header_));
 }
 
