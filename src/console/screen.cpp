@@ -53,6 +53,12 @@ void Screen::clear() {
 
 void Screen::markStatusRows(int rows) { statusRows_ = std::clamp(rows, 0, height_); }
 
+void Screen::setRow(int r, std::string_view text) {
+    std::string& cells = rows_[static_cast<std::size_t>(std::clamp(r, 1, height_) - 1)];
+    cells.assign(text.substr(0, kWidth));
+    cells.resize(kWidth, ' ');
+}
+
 void Screen::moveTo(int row, int column) {
     row_ = std::clamp(row, 1, height_);
     column_ = std::clamp(column, 1, kWidth);

@@ -35,6 +35,9 @@ class Screen {
     void markStatusRows(int rows);
     /// How many rows from the top hold the status; 0 when none do.
     int statusRows() const { return statusRows_; }
+    /// Row r (clamped to the screen) now holds text, cut or padded with blanks to 80
+    /// columns; the cursor stays where it is, and nothing scrolls.
+    void setRow(int r, std::string_view text);
 
     /// Row r (1..height), all 80 cells.
     const std::string& row(int r) const { return rows_[static_cast<std::size_t>(r - 1)]; }

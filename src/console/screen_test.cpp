@@ -95,6 +95,22 @@ TEST(Screen, StatusRowsStayMarkedUntilAScrollOrAClearMovesThemAway) {
     EXPECT_EQ(screen.statusRows(), 0);
 }
 
+TEST(Screen, SetRowFillsOneWholeRowWithoutMovingTheCursorOrScrolling) {
+    Screen screen(4);
+    screen.write("top");
+    screen.markStatusRows(1);
+    screen.setRow(4, std::string(85, 'x'));  // the bottom row, to its last cell and beyond
+    screen.setRow(2, "short");
+    EXPECT_EQ(screen.text(), "top\nshort\n\n" + std::string(80, 'x')) << testing::dump(screen);
+    EXPECT_EQ(screen.row(2), "short" + std::string(75, ' '));
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(screen.cursorColumn(), 4);
+    EXPECT_EQ(screen.statusRows(), 1);
+    screen.setRow(9, "below");
+    screen.setRow(0, "above");
+    EXPECT_EQ(screen.text(), "above\nshort\n\nbelow") << testing::dump(screen);
+}
+
 TEST(Screen, TooSmallAHeightIsRaisedToTheMinimum) {
     EXPECT_EQ(Screen(0).height(), Screen::kMinimumHeight);
 }

@@ -1,5 +1,8 @@
 #include "record/replay.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/recorded_keys.h"
@@ -18,9 +21,47 @@ std::string outcomeText(const Outcome& outcome) {
            " turns, level " + std::to_string(outcome.deepest);
 }
 
+std::string standingElsewhere(std::size_t key) {
+    return "the game stood elsewhere when it read key " + std::to_string(key);
+}
+
+// Ends the keys at the first wait where the game stands elsewhere than the recording says,
+// before that key is read, and from then on.
+class StopOutOfStep : public KeySource {
+  public:
+    StopOutOfStep(KeySource& inner, const Recording& recording, ReplayResult& result)
+        : inner_(inner), recording_(recording), result_(result) {}
+
+    std::optional<Key> nextKey(std::string_view validKeys) override {
+        const std::size_t index = read_;
+        if (!result_.firstMismatch && game_ != nullptr && index < recording_.keys.size() &&
+            stepCheck(*game_, validKeys) != recording_.keys[index].check) {
+            result_.firstMismatch = index + 1;
+            result_.why = standingElsewhere(index + 1);
+        }
+        if (result_.firstMismatch) {
+            return std::nullopt;
+        }
+        ++read_;
+        return inner_.nextKey(validKeys);
+    }
+    void watch(const Game& game) override {
+        game_ = &game;
+        inner_.watch(game);
+    }
+
+  private:
+    KeySource& inner_;
+    const Recording& recording_;
+    ReplayResult& result_;
+    const Game* game_ = nullptr;
+    std::size_t read_ = 0;
+};
+
 }  // namespace
 
-ReplayResult replayRecording(const Recording& recording, KeySource& keys, Display* display) {
+ReplayResult replayRecording(const Recording& recording, KeySource& keys, Display* display,
+                             OutOfStep outOfStep) {
     ReplayResult result;
     const std::vector<RecordedKey>& recorded = recording.keys;
     std::size_t index = 0;
@@ -31,8 +72,7 @@ ReplayResult replayRecording(const Recording& recording, KeySource& keys, Displa
                 (index >= recorded.size() || key.check != recorded[index].check ||
                  key.key != recorded[index].key)) {
                 result.firstMismatch = index + 1;
-                result.why =
-                    "the game stood elsewhere when it read key " + std::to_string(index + 1);
+                result.why = standingElsewhere(index + 1);
             }
             ++index;
         });
@@ -42,7 +82,9 @@ ReplayResult replayRecording(const Recording& recording, KeySource& keys, Displa
     setup.height = recording.height;
     setup.display = display;
     setup.discardOutput = display == nullptr;
-    GameSession session(watched, std::move(setup));
+    StopOutOfStep stopping(watched, recording, result);
+    KeySource& source = outOfStep == OutOfStep::stop ? static_cast<KeySource&>(stopping) : watched;
+    GameSession session(source, std::move(setup));
     const GameSummary summary = session.play();
     result.god = summary.god;
     result.begun = summary.begun;

@@ -26,11 +26,18 @@ struct ReplayResult {
     bool begun = false;
 };
 
+/// What a replay does once the game stands elsewhere than the recording says at a key wait.
+enum class OutOfStep {
+    playOn,  ///< plays every key to the end
+    stop,    ///< ends the game there, at that wait, as at the end of input
+};
+
 /// Plays the recorded game again with the game's own code: the recording's arguments, seed
 /// and height, with keys from `keys` (which must give the recording's keys in order), shown
 /// on `display`, or on nothing (as fast as it goes) when that is nullptr. Each key wait is
 /// compared with the recording, and the outcome with its last line.
-ReplayResult replayRecording(const Recording& recording, KeySource& keys, Display* display);
+ReplayResult replayRecording(const Recording& recording, KeySource& keys, Display* display,
+                             OutOfStep outOfStep = OutOfStep::playOn);
 
 /// replayRecording with the recording's own keys and no display.
 ReplayResult checkRecording(const Recording& recording);

@@ -32,7 +32,7 @@ edited() { sed "$1" "$recordings/died.quorb" >"$2"; }
 
 usage="Usage: quorb-replay [--all] FILE|N|last
        quorb-replay --cast OUT [--all] FILE|N|last
-       quorb-replay --check FILE..."
+       quorb-replay --check [--all] FILE|N|last..."
 
 case $3 in
 recordings)
@@ -97,11 +97,17 @@ out_of_step)
 check.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7
 outcome.quorb: out of step at the end: it ended died, score 215, tithe 21, 177 turns, level 4, not died, score 216, tithe 21, 177 turns, level 4
 $recordings/died.quorb: in step" ] || fail "--check printed otherwise"
-    # Played (here to a pipe, six +s making it 64 times as fast), it says the same once it
-    # is over, another version named.
+    # Played (here to a pipe, six +s making it 64 times as fast), it stops where it goes out
+    # of step and says the same, another version named. Its screens are the game's given
+    # the six keys before and then no more.
     printf '++++++' | "$replay" check.quorb >out 2>err; status=$?
     expect 1 "quorb-replay: check.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7"
-    grep -q 'Argh! Your chosen one just died!' out || fail "the replay did not play to its end"
+    ! grep -q 'Argh! Your chosen one just died!' out || fail "the replay played on to its end"
+    python3 -c 'import sys
+keys = [line.split()[2] for line in open(sys.argv[1]) if line.startswith("key ")]
+sys.stdout.buffer.write(bytes.fromhex("".join(keys[:6])))' check.quorb >keys
+    env -u QUORB_RECORD QUORB_SEED=1 "$quorb" <keys >game.out 2>/dev/null
+    cmp -s out game.out || fail "the replay did not stop at key 7: $(diff out game.out | head)"
     printf '++++++' | "$replay" old.quorb >out 2>err; status=$?
     expect 1 "quorb-replay: old.quorb: out of step at key 7 of 47: the game stood elsewhere when it read key 7 (recorded by quorb 0.0.1, replayed by $version)"
     "$replay" --cast out.cast key.quorb >out 2>err; status=$?
@@ -123,6 +129,37 @@ for line in open(sys.argv[1]):
     cmp -s out game.out || fail "the replay's screens differ from the game's: $(diff out game.out | head)"
     [ ! -e "$QUORB_RECORD" ] && [ ! -e "$XDG_STATE_HOME" ] && [ ! -e "$XDG_DATA_HOME" ] ||
         fail "the replay recorded or scored: $(find "$work" -newer "$recordings" -print)"
+    ;;
+ranks)
+    # --check takes ranks and last as a replay does; a rank past the ordinary games points
+    # to --all.
+    games="$XDG_STATE_HOME/quorb/games"
+    name=20261224T042451Z-215-died.quorb
+    mkdir -p "$games" "$XDG_DATA_HOME/quorb"
+    chmod 700 "$HOME" "$XDG_STATE_HOME" "$XDG_STATE_HOME/quorb" "$games" \
+        "$XDG_DATA_HOME" "$XDG_DATA_HOME/quorb" 2>/dev/null
+    cp "$recordings/died.quorb" "$games/$name"
+    printf 'version=%s\tended=2026-12-24T04:24:51Z\ttithe=21\tscore=215\tending=died' \
+        "$version" >"$XDG_DATA_HOME/quorb/scores"
+    printf '\tturns=177\tdeepest=4\tgod=Crom\talignment=Lawful\tprofession=Priest' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\trace=human\tgender=female\tdevotee=Priest\trank=Aspirant\tseed=1' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\tseeded=1\tdebug=0\trecording=%s\n' "$name" >>"$XDG_DATA_HOME/quorb/scores"
+    apart="quorb-scores has no rank 1: it ranks 0 games (1 seeded or debug game is ranked with --all)"
+    "$replay" 1 </dev/null >out 2>err; status=$?
+    expect 1 "quorb-replay: $apart"
+    "$replay" --check 1 >out 2>err; status=$?
+    expect 1 "quorb-replay: $apart"
+    [ ! -s out ] || fail "--check 1 wrote to standard output"
+    "$replay" --check --all 1 last "$recordings/quit.quorb" >out 2>err; status=$?
+    expect 0 ""
+    [ "$(cat out)" = "$games/$name: in step
+$games/$name: in step
+$recordings/quit.quorb: in step" ] || fail "--check --all 1 last FILE printed otherwise"
+    "$replay" --check --all 2 1 >out 2>err; status=$?
+    expect 1 "quorb-replay: quorb-scores --all has no rank 2: it ranks 1 game"
+    [ ! -s out ] || fail "--check --all 2 1 wrote to standard output"
     ;;
 cast_files)
     "$replay" --cast "$work/sub/none/x.cast" "$recordings/died.quorb" >out 2>err; status=$?
@@ -226,7 +263,8 @@ $usage"
 a b|one game at a time: unexpected b
 0|a rank counts from 1 (a file of that name is ./0)
 --all last|--all goes with a rank N
---check|--check needs at least one file
+--check|--check needs at least one game: a recording, a rank N or last
+--check --all a last|--all goes with a rank N
 --cast|--cast needs a file to write
 --speed 2 a|unknown option --speed
 -x a|unknown option -x

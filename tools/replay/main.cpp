@@ -11,6 +11,7 @@
 #include "replay/replay_cast.h"
 #include "replay/replay_options.h"
 #include "replay/replay_source.h"
+#include "replay/state_row.h"
 #include "storage/file_error.h"
 #include "storage/files.h"
 #include "storage/places.h"
@@ -20,6 +21,7 @@
 #include "terminal/platform.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_size.h"
+#include "terminal/viewport.h"
 #include "text/printable.h"
 
 namespace {
@@ -48,7 +50,17 @@ std::int64_t steadyMilliseconds() {
         .count();
 }
 
-int play(const Recording& recording, const std::string& name) {
+// Where the state row goes: below the game where the terminal has a row to spare, else
+// over its bottom row; nowhere as plain text.
+StatePlace statePlace(const Platform& platform, const Recording& recording) {
+    if (!platform.fullScreen()) {
+        return StatePlace::none;
+    }
+    return platform.height() > recording.height ? StatePlace::below : StatePlace::over;
+}
+
+// label: the game as the state row names it.
+int play(const Recording& recording, const std::string& name, const std::string& label) {
     std::vector<Key> keys;
     std::vector<std::uint32_t> times;
     for (const RecordedKey& key : recording.keys) {
@@ -57,11 +69,23 @@ int play(const Recording& recording, const std::string& name) {
     }
     Platform platform;
     TerminalControls controls(platform);
-    PacedKeys paced(std::move(keys), cutTimes(times), controls, steadyMilliseconds);
+    const int rows = platform.height();
+    StateDisplay shown(
+        platform.display(), statePlace(platform, recording),
+        [rows](const Screen& screen) {
+            const Viewport view = viewport(screen, rows);
+            return view.modelRow(view.shown);
+        },
+        label, steadyMilliseconds);
+    PacedKeys paced(std::move(keys), cutTimes(times), controls, steadyMilliseconds, &shown);
     std::optional<ReplayResult> result;
     std::string problem;
+    std::string ended;
     try {
-        result = replayRecording(recording, paced, &platform.display());
+        result = replayRecording(recording, paced, &shown, OutOfStep::stop);
+        ended = endLine(*result, recording,
+                        paced.quit() ? std::optional(paced.position()) : std::nullopt);
+        shown.end(ended);
     } catch (const TerminalUnusable& unusable) {
         problem = unusable.what();
     } catch (const std::exception& failure) {
@@ -76,6 +100,9 @@ int play(const Recording& recording, const std::string& name) {
     }
     if (!problem.empty()) {
         return kProgram.fail(problem);
+    }
+    if (shown.place() == StatePlace::over) {
+        kProgram.print(stdout, ended + "\n");  // below the last screen, which close() wrote
     }
     if (paced.quit() || result->inStep) {
         return kSucceeded;
@@ -108,16 +135,34 @@ int cast(FileSystem& files, const Recording& recording, const std::string& name,
     return options.castToStdout() ? kProgram.finish(status) : status;
 }
 
-// Every file is read first: one that cannot be checked stops it before anything is said.
-int check(FileSystem& disk, const std::vector<std::string>& files) {
+// The file of a game, or nothing once it has said why there is none.
+std::optional<std::string> gameFile(FileSystem& disk, const GameChoice& choice, bool all) {
+    auto path = recordingPath(disk, choice, all, placesFromEnvironment(), kProgram.lockWait());
+    if (const auto* problem = std::get_if<std::string>(&path)) {
+        kProgram.fail(*problem);
+        return std::nullopt;
+    }
+    return std::get<std::filesystem::path>(path).string();
+}
+
+// Every game is found and read first: one that cannot be checked stops it before anything
+// is said.
+int check(FileSystem& disk, const std::vector<GameChoice>& games, bool all) {
+    std::vector<std::string> files;
     std::vector<Recording> recordings;
     bool refused = false;
-    for (const std::string& file : files) {
-        auto loaded = loadRecording(disk, file, programVersion());
+    for (const GameChoice& game : games) {
+        const std::optional<std::string> file = gameFile(disk, game, all);
+        if (!file) {
+            refused = true;
+            continue;
+        }
+        auto loaded = loadRecording(disk, *file, programVersion());
         if (auto* problem = std::get_if<std::string>(&loaded)) {
             kProgram.fail(*problem);
             refused = true;
         } else {
+            files.push_back(*file);
             recordings.push_back(std::get<Recording>(std::move(loaded)));
         }
     }
@@ -133,6 +178,14 @@ int check(FileSystem& disk, const std::vector<std::string>& files) {
         std::printf("%s\n", line.c_str());
     }
     return kProgram.finish(allInStep ? kSucceeded : kFailed);
+}
+
+// The game as the state row names it: its rank, or its file.
+std::string gameLabel(const ReplayOptions& options, const std::string& file) {
+    if (options.game.kind != GameChoice::Kind::rank) {
+        return file;
+    }
+    return "rank " + std::to_string(options.game.rank) + (options.all ? " (--all)" : "");
 }
 
 int run(int argc, char** argv) {
@@ -152,14 +205,13 @@ int run(int argc, char** argv) {
     }
     RealFileSystem disk;
     if (options.mode == ReplayOptions::Mode::check) {
-        return check(disk, options.files);
+        return check(disk, options.checked, options.all);
     }
-    auto path = recordingPath(disk, options.game, options.all, placesFromEnvironment(),
-                              kProgram.lockWait());
-    if (const auto* problem = std::get_if<std::string>(&path)) {
-        return kProgram.fail(*problem);
+    const std::optional<std::string> file = gameFile(disk, options.game, options.all);
+    if (!file) {
+        return kFailed;
     }
-    const std::string name = std::get<std::filesystem::path>(path).string();
+    const std::string& name = *file;
     // Only --check refuses another version's recording: a replay shows where it parts.
     const auto loaded = loadRecording(disk, name, programVersion(), true);
     if (const auto* problem = std::get_if<std::string>(&loaded)) {
@@ -169,7 +221,7 @@ int run(int argc, char** argv) {
     if (options.mode == ReplayOptions::Mode::cast) {
         return cast(disk, recording, name, options);
     }
-    return play(recording, name);
+    return play(recording, name, gameLabel(options, name));
 }
 
 }  // namespace

@@ -20,20 +20,22 @@ std::vector<std::uint32_t> cutTimes(const std::vector<std::uint32_t>& millisecon
     return cut;
 }
 
-void Speed::faster() { exponent_ = std::min(exponent_ + 1, kFastest); }
+void Speed::faster() { rung_ = std::min(rung_ + 1, kSpeedLadder.size() - 1); }
 
-void Speed::slower() { exponent_ = std::max(exponent_ - 1, kSlowest); }
-
-double Speed::factor() const { return std::ldexp(1.0, exponent_); }
+void Speed::slower() { rung_ = rung_ == 0 ? 0 : rung_ - 1; }
 
 PacedKeys::PacedKeys(std::vector<Key> keys, std::vector<std::uint32_t> times, ControlKeys& controls,
-                     Clock clock)
+                     Clock clock, PaceWatcher* watcher)
     : keys_(std::move(keys)),
       times_(std::move(times)),
       controls_(controls),
       clock_(std::move(clock)),
+      watcher_(watcher),
       lookedAt_(clock_()) {
     times_.resize(keys_.size(), times_.empty() ? 0 : times_.back());
+    if (watcher_ != nullptr) {
+        watcher_->paced(state(), false);
+    }
 }
 
 std::uint32_t PacedKeys::gap() const {
@@ -49,9 +51,9 @@ void PacedKeys::advance() {
     lookedAt_ = now;
 }
 
-void PacedKeys::obey(const Key& key) {
+bool PacedKeys::obey(const Key& key) {
     if (key.size() != 1) {
-        return;
+        return false;
     }
     switch (key.front()) {
         case kPauseKey:
@@ -70,8 +72,18 @@ void PacedKeys::obey(const Key& key) {
             quit_ = true;
             break;
         default:
-            break;
+            return false;
     }
+    return true;
+}
+
+int PacedKeys::waitTime() {
+    const int watched = watcher_ != nullptr ? watcher_->due() : -1;
+    if (paused_) {
+        return watched;
+    }
+    const int due = std::max(1, static_cast<int>(std::ceil((gap() - played_) / speed_.factor())));
+    return watched < 0 ? due : std::min(due, watched);
 }
 
 std::optional<Key> PacedKeys::nextKey(std::string_view /*validKeys*/) {
@@ -83,19 +95,23 @@ std::optional<Key> PacedKeys::nextKey(std::string_view /*validKeys*/) {
         if (stepping_ || (!paused_ && played_ >= gap())) {
             stepping_ = false;
             played_ = 0;
-            return keys_[next_++];
+            ++next_;
+            if (watcher_ != nullptr) {
+                watcher_->paced(state(), false);
+            }
+            return keys_[next_ - 1];
         }
         if (controls_.inputEnded()) {
             paused_ = false;  // no key could resume it
         }
-        const int wait =
-            paused_ ? -1
-                    : std::max(1, static_cast<int>(std::ceil((gap() - played_) / speed_.factor())));
+        const int wait = waitTime();
         if (controls_.inputEnded()) {
             controls_.pause(wait);
         } else if (std::optional<Key> key = controls_.keyWithin(wait)) {
             advance();
-            obey(*key);
+            if (obey(*key) && watcher_ != nullptr) {
+                watcher_->paced(state(), true);
+            }
         }
         stopped_ = controls_.stopRequested();
     }

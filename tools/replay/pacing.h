@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,23 +20,64 @@ inline constexpr std::uint32_t kLongestGap = 2000;
 /// the one before it counts as no gap.
 std::vector<std::uint32_t> cutTimes(const std::vector<std::uint32_t>& milliseconds);
 
-/// How fast a replay goes: the recorded pace times a power of two, from 1/16 to 64.
+/// One speed a replay can go at.
+struct SpeedRung {
+    double factor;          ///< recorded milliseconds that pass in one real millisecond
+    std::string_view text;  ///< as the state row shows it: "1x", "1/4x"
+};
+
+/// The speeds '+' and '-' step through, slowest first: the recorded pace times a power of
+/// two, from 1/16 to 64.
+// clang-format off
+inline constexpr std::array<SpeedRung, 11> kSpeedLadder = {{
+    {1.0 / 16, "1/16x"}, {1.0 / 8, "1/8x"}, {1.0 / 4, "1/4x"}, {1.0 / 2, "1/2x"},
+    {1,        "1x"},    {2,        "2x"},   {4,        "4x"},   {8,        "8x"},
+    {16,       "16x"},   {32,       "32x"},  {64,       "64x"},
+}};
+// clang-format on
+
+/// How fast a replay goes: a rung of kSpeedLadder, the recorded pace at first. faster()
+/// then slower() comes back to the same rung, but at the fastest, and slower() then
+/// faster() but at the slowest.
 class Speed {
   public:
-    static constexpr int kSlowest = -4;
-    static constexpr int kFastest = 6;
+    /// The rung of the recorded pace.
+    static constexpr std::size_t kRecordedPace = 4;
 
-    /// Twice as fast, short of kFastest.
+    /// One rung up; the fastest stays.
     void faster();
-    /// Half as fast, short of kSlowest.
+    /// One rung down; the slowest stays.
     void slower();
-    /// The power of two: 0 at the recorded pace.
-    int exponent() const { return exponent_; }
+    /// From 0, the slowest, to kSpeedLadder.size() - 1.
+    std::size_t rung() const { return rung_; }
     /// Recorded milliseconds that pass in one real millisecond.
-    double factor() const;
+    double factor() const { return kSpeedLadder[rung_].factor; }
+    std::string_view text() const { return kSpeedLadder[rung_].text; }
+    bool operator==(const Speed&) const = default;
 
   private:
-    int exponent_ = 0;
+    std::size_t rung_ = kRecordedPace;
+};
+
+/// Where a replay stands, as its state row shows it.
+struct PaceState {
+    std::size_t position = 0;  ///< keys handed to the game so far
+    std::size_t keys = 0;      ///< keys in all
+    Speed speed;
+    bool paused = false;
+    bool operator==(const PaceState&) const = default;
+};
+
+/// What is told of a replay's pace as it changes, and may ask to be given a moment.
+class PaceWatcher {
+  public:
+    virtual ~PaceWatcher() = default;
+    /// The state at the start, after each key handed to the game (byPlayer false) and after
+    /// each control key the player typed (true), whether it changed anything or not.
+    virtual void paced(const PaceState& state, bool byPlayer) = 0;
+    /// Does what has fallen due by now; the milliseconds until it next needs to be asked
+    /// (-1: never), at which the replay's wait for keys ends early.
+    virtual int due() = 0;
 };
 
 /// The player's keys during a replay, read with a time limit.
@@ -57,7 +99,7 @@ class ControlKeys {
 /// steer it: space pauses and resumes, '+' and '-' double and halve the speed, '.' hands over
 /// one key while paused, 'q' ends the replay. Once the player's input has ended it plays on
 /// to the end at the pace it had. The keys run out after the last one, at 'q' and at an
-/// ending signal.
+/// ending signal. A watcher, if given, is told of every change and asked before each wait.
 class PacedKeys : public KeySource {
   public:
     /// Milliseconds on a steady clock.
@@ -71,7 +113,7 @@ class PacedKeys : public KeySource {
 
     /// times: when each key is due, in recorded milliseconds from the start (see cutTimes).
     PacedKeys(std::vector<Key> keys, std::vector<std::uint32_t> times, ControlKeys& controls,
-              Clock clock);
+              Clock clock, PaceWatcher* watcher = nullptr);
 
     std::optional<Key> nextKey(std::string_view validKeys) override;
 
@@ -81,11 +123,16 @@ class PacedKeys : public KeySource {
     const Speed& speed() const { return speed_; }
     /// How many keys were handed over.
     std::size_t position() const { return next_; }
+    PaceState state() const { return PaceState{next_, keys_.size(), speed_, paused_}; }
 
   private:
     /// Adds the recorded time that passed since the last look, at the speed that held.
     void advance();
-    void obey(const Key& key);
+    /// Acts on a key the player typed; false when it is no control key.
+    bool obey(const Key& key);
+    /// How long to wait for the player's keys: the milliseconds until the next key is due,
+    /// or until the watcher asks to be asked again (-1: no limit).
+    int waitTime();
     /// The recorded milliseconds from the key before the next one (or the start) to it.
     std::uint32_t gap() const;
 
@@ -93,6 +140,7 @@ class PacedKeys : public KeySource {
     std::vector<std::uint32_t> times_;
     ControlKeys& controls_;
     Clock clock_;
+    PaceWatcher* watcher_;
     std::size_t next_ = 0;
     double played_ = 0;  // recorded milliseconds played since the last key handed over
     std::int64_t lookedAt_;

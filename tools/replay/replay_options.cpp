@@ -52,6 +52,27 @@ std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
     return GameChoice{GameChoice::Kind::file, word, 0};
 }
 
+// The games --check is to check: one at least, and a rank among them for --all.
+std::variant<ReplayOptions, std::string> checkedGames(ReplayOptions options,
+                                                      const std::vector<std::string>& words) {
+    if (words.empty()) {
+        return std::string("--check needs at least one game: a recording, a rank N or last");
+    }
+    bool ranked = false;
+    for (const std::string& word : words) {
+        auto choice = gameChoice(word);
+        if (auto* problem = std::get_if<std::string>(&choice)) {
+            return *problem;
+        }
+        options.checked.push_back(std::get<GameChoice>(std::move(choice)));
+        ranked = ranked || options.checked.back().kind == GameChoice::Kind::rank;
+    }
+    if (options.all && !ranked) {
+        return std::string("--all goes with a rank N");
+    }
+    return options;
+}
+
 }  // namespace
 
 std::variant<ReplayOptions, std::string> parseReplayOptions(
@@ -95,14 +116,7 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
         return std::string("--check and --cast cannot be given together");
     }
     if (options.mode == ReplayOptions::Mode::check) {
-        if (options.all) {
-            return std::string("--check takes files, not ranks: --all has no use with it");
-        }
-        if (rest.empty()) {
-            return std::string("--check needs at least one file");
-        }
-        options.files = std::move(rest);
-        return options;
+        return checkedGames(std::move(options), rest);
     }
     if (cast) {
         if (options.castFile.empty()) {
@@ -130,7 +144,7 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
 std::string replayUsageLines() {
     return "Usage: quorb-replay [--all] FILE|N|last\n"
            "       quorb-replay --cast OUT [--all] FILE|N|last\n"
-           "       quorb-replay --check FILE...\n";
+           "       quorb-replay --check [--all] FILE|N|last...\n";
 }
 
 std::string replayHelp() {
@@ -145,8 +159,8 @@ std::string replayHelp() {
            "  last        the newest recording of the games folder\n"
            "  --cast OUT  write the replay to OUT as an asciicast for asciinema, and play\n"
            "              nothing; - is standard output (a file named -: ./-)\n"
-           "  --check     replay each FILE with no terminal, as fast as it goes, and say\n"
-           "              whether it stays in step\n"
+           "  --check     replay each game given with no terminal, as fast as it goes, and\n"
+           "              say whether it stays in step\n"
            "  --help      show this text\n"
            "  --version   show the version\n"
            "\n"
@@ -155,7 +169,12 @@ std::string replayHelp() {
            "  space       pause or resume\n"
            "  + -         double or halve the speed\n"
            "  .           one key on, while paused\n"
-           "  q           quit\n";
+           "  q           quit\n"
+           "\n"
+           "On a terminal taller than the game, the row below it shows the game, the keys\n"
+           "played of the keys in all, the speed, whether it is paused, and these keys; on\n"
+           "one of the game's height, the bottom row shows them while paused and for two\n"
+           "seconds after each of these keys.\n";
 }
 
 }  // namespace quorb

@@ -25,9 +25,9 @@ struct ReplayOptions {
     bool version = false;
     /// --all: a rank counts every game of the table, the seeded and debug ones too.
     bool all = false;
-    std::string castFile;            ///< where --cast writes; "-" is standard output
-    GameChoice game;                 ///< for play and cast
-    std::vector<std::string> files;  ///< for --check
+    std::string castFile;             ///< where --cast writes; "-" is standard output
+    GameChoice game;                  ///< for play and cast
+    std::vector<GameChoice> checked;  ///< for --check, in the order given
     /// --cast - writes the cast to standard output (a file named - is ./-).
     bool castToStdout() const { return mode == Mode::cast && castFile == "-"; }
     bool operator==(const ReplayOptions& other) const = default;
@@ -35,7 +35,7 @@ struct ReplayOptions {
 
 /// The options of a command line (without the program's name), or one line on what is
 /// wrong with it. A word of digits is a rank and "last" the newest recording; a file of such
-/// a name is given as ./NAME. --check takes only files.
+/// a name is given as ./NAME. --check takes any number of games, the others one.
 std::variant<ReplayOptions, std::string> parseReplayOptions(
     const std::vector<std::string_view>& args);
 

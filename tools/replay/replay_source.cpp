@@ -1,5 +1,7 @@
 #include "replay/replay_source.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "record/recording_file.h"
@@ -8,6 +10,23 @@
 #include "storage/score_table.h"
 
 namespace quorb {
+
+namespace {
+
+std::string gamesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " game" : " games");
+}
+
+// Where the games a rank without --all skips are to be found.
+std::string apartNote(std::size_t apart) {
+    if (apart == 0) {
+        return {};
+    }
+    return " (" + std::to_string(apart) + " seeded or debug " +
+           (apart == 1 ? "game is" : "games are") + " ranked with --all)";
+}
+
+}  // namespace
 
 std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
                                                                const GameChoice& choice, bool all,
@@ -32,15 +51,22 @@ std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files
         return std::string("no score table: neither XDG_DATA_HOME nor HOME says where");
     }
     std::vector<ScoreEntry> ranked;
+    std::size_t apart = 0;  // the games ranked only with --all, when it was not given
     try {
-        ranked = rankedScores(readScores(files, *places.scores, wait), all);
+        ScoreTable scores = readScores(files, *places.scores, wait);
+        if (!all) {
+            apart = static_cast<std::size_t>(
+                std::count_if(scores.entries.begin(), scores.entries.end(),
+                              [](const ScoreEntry& entry) { return !isOrdinary(entry); }));
+        }
+        ranked = rankedScores(std::move(scores), all);
     } catch (const FileError& error) {
         return std::string(error.what());
     }
     const std::string table = all ? "quorb-scores --all" : "quorb-scores";
     if (choice.rank > ranked.size()) {
         return table + " has no rank " + std::to_string(choice.rank) + ": it ranks " +
-               std::to_string(ranked.size()) + (ranked.size() == 1 ? " game" : " games");
+               gamesText(ranked.size()) + apartNote(apart);
     }
     const std::string& recording = ranked[choice.rank - 1].recording;
     if (recording.empty()) {
@@ -75,20 +101,39 @@ std::variant<Recording, std::string> loadRecording(FileSystem& files,
     return std::move(*parsed.recording);
 }
 
-std::string stepText(const ReplayResult& result, const Recording& recording,
-                     std::string_view version) {
+std::string stepPlace(const ReplayResult& result, const Recording& recording) {
     if (result.inStep) {
         return "in step";
     }
-    std::string text = result.firstMismatch
-                           ? "out of step at key " + std::to_string(*result.firstMismatch) +
-                                 " of " + std::to_string(recording.keys.size()) + ": " + result.why
-                           : "out of step at the end: " + result.why;
+    return result.firstMismatch ? "out of step at key " + std::to_string(*result.firstMismatch) +
+                                      " of " + std::to_string(recording.keys.size())
+                                : "out of step at the end";
+}
+
+std::string stepText(const ReplayResult& result, const Recording& recording,
+                     std::string_view version) {
+    std::string text = stepPlace(result, recording);
+    if (result.inStep) {
+        return text;
+    }
+    text += ": " + result.why;
     if (recording.version != version) {
         text += " (recorded by quorb " + recording.version + ", replayed by " +
                 std::string(version) + ")";
     }
     return text;
+}
+
+std::string endLine(const ReplayResult& result, const Recording& recording,
+                    std::optional<std::size_t> quitAt) {
+    const std::string keys = std::to_string(recording.keys.size());
+    if (quitAt) {
+        return "replay ended: quit at key " + std::to_string(*quitAt) + " of " + keys;
+    }
+    if (result.inStep) {
+        return "replay ended: in step (" + keys + (recording.keys.size() == 1 ? " key)" : " keys)");
+    }
+    return "replay ended: " + stepPlace(result, recording);
 }
 
 }  // namespace quorb

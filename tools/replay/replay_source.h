@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,9 +32,18 @@ std::variant<Recording, std::string> loadRecording(FileSystem& files,
                                                    std::string_view version,
                                                    bool otherVersion = false);
 
+/// "in step", "out of step at key 12 of 340", or "out of step at the end".
+std::string stepPlace(const ReplayResult& result, const Recording& recording);
+
 /// "in step", "out of step at key 12 of 340: WHY", or "out of step at the end: WHY"; for a
 /// recording of a version other than `version`, with a note of both.
 std::string stepText(const ReplayResult& result, const Recording& recording,
                      std::string_view version);
+
+/// What a replay on a terminal says at its end: "replay ended: in step (340 keys)",
+/// "replay ended: out of step at key 12 of 340" (or "at the end"), or, when the player quit
+/// it after `quitAt` keys, "replay ended: quit at key 7 of 340".
+std::string endLine(const ReplayResult& result, const Recording& recording,
+                    std::optional<std::size_t> quitAt);
 
 }  // namespace quorb

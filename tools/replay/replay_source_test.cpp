@@ -55,11 +55,32 @@ TEST(RecordingPath, ARankIsTheRecordingOfThatLineOfTheScores) {
     EXPECT_EQ(table.chosen(rank(2)), "/elsewhere/c.quorb");  // a path stays a path
     EXPECT_EQ(table.chosen(rank(3)), games + "/b.quorb");
     EXPECT_EQ(table.chosen(rank(4)), "refused: rank 4 of quorb-scores has no recording");
-    EXPECT_EQ(table.chosen(rank(5)), "refused: quorb-scores has no rank 5: it ranks 4 games");
+    EXPECT_EQ(table.chosen(rank(5)),
+              "refused: quorb-scores has no rank 5: it ranks 4 games (1 seeded or debug game is "
+              "ranked with --all)");
     EXPECT_EQ(table.chosen(rank(1), true), games + "/seeded.quorb");
     EXPECT_EQ(table.chosen(rank(2), true), games + "/a.quorb");
     EXPECT_EQ(table.chosen(rank(6), true),
               "refused: quorb-scores --all has no rank 6: it ranks 5 games");
+}
+
+TEST(RecordingPath, ARankPastTheOrdinaryGamesPointsToTheOthersWithAll) {
+    Table table;
+    table.add(scored(5, "seeded.quorb", true));
+    ScoreEntry debug = scored(9, "debug.quorb");
+    debug.debug = true;
+    table.add(debug);
+    EXPECT_EQ(table.chosen(rank(1)),
+              "refused: quorb-scores has no rank 1: it ranks 0 games (2 seeded or debug games are "
+              "ranked with --all)");
+    EXPECT_EQ(table.chosen(rank(1), true), table.places.games->string() + "/debug.quorb");
+    EXPECT_EQ(table.chosen(rank(3), true),
+              "refused: quorb-scores --all has no rank 3: it ranks 2 games");
+    table.add(scored(7, "ordinary.quorb"));
+    EXPECT_EQ(table.chosen(rank(1)), table.places.games->string() + "/ordinary.quorb");
+    EXPECT_EQ(table.chosen(rank(2)),
+              "refused: quorb-scores has no rank 2: it ranks 1 game (2 seeded or debug games are "
+              "ranked with --all)");
 }
 
 TEST(RecordingPath, LastIsTheNewestRecordingOfTheGamesFolder) {
@@ -128,6 +149,28 @@ TEST(StepText, SaysWhereAReplayWentOutOfStepAndWhichVersionsMet) {
     EXPECT_EQ(stepText(result, recording, "0.2.0"),
               "out of step at the end: it ended died, not left (recorded by quorb 0.1.0, "
               "replayed by 0.2.0)");
+}
+
+TEST(EndLine, SaysHowAReplayEnded) {
+    Recording recording;
+    recording.version = "0.1.0";
+    recording.keys.resize(1025);
+    ReplayResult result;
+    result.inStep = true;
+    EXPECT_EQ(endLine(result, recording, std::nullopt), "replay ended: in step (1025 keys)");
+    EXPECT_EQ(endLine(result, recording, 300), "replay ended: quit at key 300 of 1025");
+    result.inStep = false;
+    result.firstMismatch = 6;
+    result.why = "the game stood elsewhere when it read key 6";
+    EXPECT_EQ(endLine(result, recording, std::nullopt),
+              "replay ended: out of step at key 6 of 1025");
+    EXPECT_EQ(stepPlace(result, recording), "out of step at key 6 of 1025");
+    EXPECT_EQ(endLine(result, recording, 5), "replay ended: quit at key 5 of 1025");
+    result.firstMismatch.reset();
+    EXPECT_EQ(endLine(result, recording, std::nullopt), "replay ended: out of step at the end");
+    recording.keys.resize(1);
+    result.inStep = true;
+    EXPECT_EQ(endLine(result, recording, std::nullopt), "replay ended: in step (1 key)");
 }
 
 }  // namespace
