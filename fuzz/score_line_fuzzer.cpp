@@ -1,11 +1,13 @@
 // libFuzzer target: any bytes as a line of the score table (a file that other versions and
 // other programs append to) are either skipped as damaged or read into an entry whose own
-// line reads back to the same entry.
+// line reads back to the same entry, and which a listing shows in rows of printable text
+// within its width, whatever the line held.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "listing/score_columns.h"
 #include "storage/score_table.h"
 
 namespace {
@@ -25,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<quorb::ScoreEntry> again =
             quorb::parseScoreLine(std::string_view(written).substr(0, written.size() - 1));
         require(again.has_value() && *again == *entry);
+        // Ranks of five digits and the mark of the game just played: the widest rows.
+        const std::string rows = quorb::formatScoreRows({{99999, *entry}}, {true, false}, 99999);
+        std::size_t column = 0;
+        for (const char c : rows) {
+            require(c == '\n' || (c >= ' ' && c < 0x7f));
+            column = c == '\n' ? 0 : column + 1;
+            require(column <= quorb::kListWidth);
+        }
     }
     return 0;
 }

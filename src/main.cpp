@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/program.h"
 #include "game/session.h"
 #include "game/startup.h"
 #include "play/after_game.h"
+#include "play/replay_command.h"
 #include "record/keeper.h"
 #include "record/recording_keys.h"
 #include "selection/command_line.h"
@@ -46,6 +49,17 @@ void play(quorb::Platform& platform, quorb::RecordKeeper& keeper, const quorb::R
         throw;
     }
     summary = session.summary();
+}
+
+// Where a quorb-replay is, found by looking at files: the PATH's, and the one beside this quorb.
+quorb::ReplayProgram replayProgram() {
+    std::optional<std::string> path;
+    if (const char* value = std::getenv("PATH")) {
+        path = value;
+    }
+    std::error_code unknown;  // then no quorb-replay beside this one is looked for
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+    return quorb::findReplayProgram(path, self);
 }
 
 quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed, bool seedGiven,
@@ -103,7 +117,7 @@ int main(int argc, char** argv) {
     keeper.finish(summary);
     // Below the last screen: how the game ranks and how to watch it again.
     if (keeper.kept()) {
-        for (const std::string& line : quorb::afterGameLines(*keeper.kept())) {
+        for (const std::string& line : quorb::afterGameLines(*keeper.kept(), replayProgram())) {
             std::cout << line << '\n';
         }
     }

@@ -1,40 +1,52 @@
 #include "play/after_game.h"
 
-#include <algorithm>
-
-#include "text/printable.h"
+#include "listing/score_columns.h"
 
 namespace quorb {
 
 namespace {
+
 std::string pointsText(std::int32_t points) {
     return std::to_string(points) + (points == 1 ? " point" : " points");
 }
 
-void addStanding(std::vector<std::string>& lines, const ScoreStanding& standing) {
-    const std::string games = standing.ordinary ? "" : " seeded or debug games";
-    lines.push_back("Your tithe of " + pointsText(standing.entry.tithe) + " is your " +
-                    ordinal(standing.rank) + " best of " + std::to_string(standing.games) + games +
-                    ".");
-    if (standing.rank == 1) {
-        lines.emplace_back("That is your best so far.");
-    } else {
-        const ScoreEntry& best = standing.best;
-        // The table is a file anyone may have written: nothing of it reaches the terminal raw.
-        lines.push_back("Your best so far: " + pointsText(best.tithe) + " (" + printable(best.god) +
-                        ", " + printable(best.ended.substr(0, 10)) + ").");
+// One sentence whose words agree with the count: no "best of 1", no "1 games".
+std::string standingLine(const ScoreStanding& standing) {
+    const std::string tithe = pointsText(standing.entry.tithe);
+    if (standing.games <= 1) {
+        return std::string("This was your 1st ") +
+               (standing.ordinary ? "game on the score list" : "seeded or debug game") +
+               ": a tithe of " + tithe + ".";
+    }
+    const std::string place = standing.rank == 1 ? "best" : ordinal(standing.rank) + " best";
+    return "Your tithe of " + tithe + " is your " + place + " of " +
+           std::to_string(standing.games) + (standing.ordinary ? "" : " seeded or debug games") +
+           ".";
+}
+
+void addLines(std::vector<std::string>& lines, const std::string& text) {
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
 }
+
 }  // namespace
 
-std::vector<std::string> afterGameLines(const KeptGame& kept) {
+std::vector<std::string> afterGameLines(const KeptGame& kept, const ReplayProgram& replay) {
     std::vector<std::string> lines;
     if (kept.standing) {
-        addStanding(lines, *kept.standing);
+        const ScoreStanding& standing = *kept.standing;
+        lines.push_back(standingLine(standing));
+        addLines(lines, formatScoreRows(standing.around, {true, false}, standing.rank));
+    } else {
+        lines.emplace_back("This game was not scored.");
     }
     lines.push_back("This game's seed was " + std::to_string(kept.seed) + ".");
-    if (kept.recording) {
-        lines.push_back("Watch it again: quorb-replay " + shellQuoted(kept.recording->string()));
+    if (const std::optional<std::string> command = replayCommand(kept, replay)) {
+        lines.push_back("Watch it again: " + *command);
     }
     return lines;
 }
@@ -58,21 +70,6 @@ std::string ordinal(std::size_t number) {
         }
     }
     return std::to_string(number) + suffix;
-}
-
-std::string shellQuoted(const std::string& text) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '/' || c == '.' || c == '-' || c == '_' || c == ':' || c == '+';
-    });
-    if (plain) {
-        return text;
-    }
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
 }
 
 }  // namespace quorb

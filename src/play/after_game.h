@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "play/replay_command.h"
 #include "record/keeper.h"
 
 namespace quorb {
 
-/// The lines quorb prints below a person's last screen: where the tithe ranks and the best so
-/// far (for a scored game), the seed, and the command that watches the game again.
-std::vector<std::string> afterGameLines(const KeptGame& kept);
+/// The lines quorb prints below a person's last screen: for a scored game, where its tithe
+/// ranks and the score list around it (quorb-scores' columns, the game marked '*'), else that
+/// it was not scored; then the seed, and the command that watches the game again.
+std::vector<std::string> afterGameLines(const KeptGame& kept, const ReplayProgram& replay);
 
 /// 1st, 2nd, 3rd, 4th, 11th, 21st...
 std::string ordinal(std::size_t number);
-
-/// text quoted for a POSIX shell, when it needs it.
-std::string shellQuoted(const std::string& text);
 
 }  // namespace quorb

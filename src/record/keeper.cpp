@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "listing/ranks_around.h"
 #include "record/kept_summary.h"
 #include "record/leftovers.h"
 #include "storage/file_error.h"
@@ -17,16 +18,23 @@ namespace {
 
 constexpr std::string_view kNotScored = "; the score was not added";
 
-// Runs one step of the keeping; whatever it throws becomes a line of problems.
-void guarded(std::vector<std::string>& problems, const std::function<void()>& step) {
+// What a step's failure costs: this game's recording, or nothing it can name.
+enum class Cost { unnamed, recording };
+
+// Runs one step of the keeping; whatever it throws becomes a line of problems, which says
+// first what the failure cost.
+void guarded(std::vector<std::string>& problems, const std::function<void()>& step,
+             Cost cost = Cost::unnamed) {
+    const std::string lost = cost == Cost::recording ? std::string(kRecordingNotKept) : "";
+    const std::string said = cost == Cost::recording ? lost : "cannot keep the game's record: ";
     try {
         step();
     } catch (const FileError& failure) {
-        problems.emplace_back(failure.what());
+        problems.push_back(lost + failure.what());
     } catch (const std::bad_alloc&) {
-        problems.emplace_back("cannot keep the game's record: not enough memory");
+        problems.push_back(said + "not enough memory");
     } catch (const std::exception& failure) {
-        problems.push_back(std::string("cannot keep the game's record: ") + failure.what());
+        problems.push_back(said + failure.what());
     }
 }
 
@@ -52,7 +60,8 @@ RecordKeeper::RecordKeeper(FileSystem& files, const KeepSettings& settings, cons
       settings_(settings),
       header_(header),
       start_(std::chrono::steady_clock::now()) {
-    guarded(problems_, [this] { start(); });
+    guarded(
+        problems_, [this] { start(); }, Cost::recording);
 }
 
 void RecordKeeper::start() {
@@ -66,8 +75,8 @@ void RecordKeeper::start() {
         return;
     }
     if (!settings_.places.games) {
-        problems_.emplace_back(
-            "cannot record the game: neither XDG_STATE_HOME nor HOME says where");
+        problems_.push_back(std::string(kRecordingNotKept) +
+                            "neither XDG_STATE_HOME nor HOME says where");
         return;
     }
     const std::filesystem::path& games = *settings_.places.games;
@@ -118,14 +127,17 @@ void RecordKeeper::finishAtPath(const GameSummary& summary, KeptGame& kept,
                                 std::chrono::system_clock::time_point ended) {
     std::string recording;
     if (file_) {
-        guarded(problems_, [&] {
-            const std::filesystem::path placed = file_->finish(outcomeOf(summary));
-            // A device or a pipe keeps nothing that could be watched again.
-            if (files_.status(placed).kind == FileStatus::Kind::regular) {
-                kept.recording = std::filesystem::absolute(placed);
-                recording = kept.recording->string();
-            }
-        });
+        guarded(
+            problems_,
+            [&] {
+                const std::filesystem::path placed = file_->finish(outcomeOf(summary));
+                // A device or a pipe keeps nothing that could be watched again.
+                if (files_.status(placed).kind == FileStatus::Kind::regular) {
+                    kept.recording = std::filesystem::absolute(placed);
+                    recording = kept.recording->string();
+                }
+            },
+            Cost::recording);
         file_.reset();
     }
     if (settings_.personAtKeys && isReckoned(summary.ending)) {
@@ -156,11 +168,15 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
     std::set<std::string> spared = read ? recordingNames(*read) : std::set<std::string>{};
     std::string recording;
     if (file_) {
-        guarded(problems_, [&] {
-            const std::filesystem::path placed = file_->finish(outcomeOf(summary), spared);
-            recording = placed.filename().string();
-            kept.recording = std::filesystem::absolute(placed);
-        });
+        guarded(
+            problems_,
+            [&] {
+                const std::filesystem::path placed = file_->finish(outcomeOf(summary), spared);
+                recording = placed.filename().string();
+                kept.recording = std::filesystem::absolute(placed);
+                kept.inGamesFolder = true;
+            },
+            Cost::recording);
         file_.reset();
     }
     if (scored && read) {
@@ -217,7 +233,9 @@ std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, 
     }
     standing.rank = static_cast<std::size_t>(place - contest.begin()) + 1;
     standing.games = contest.size();
-    standing.best = contest.front();
+    for (const std::size_t rank : ranksAround(standing.rank, standing.games)) {
+        standing.around.push_back({rank, contest[rank - 1]});
+    }
     return standing;
 }
 

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/session.h"
+#include "listing/score_columns.h"
 #include "record/recording_file.h"
 #include "storage/file_system.h"
 #include "storage/places.h"
@@ -16,6 +18,9 @@
 #include "storage/score_table.h"
 
 namespace quorb {
+
+/// How a problem that cost this game's recording begins; the reason follows.
+inline constexpr std::string_view kRecordingNotKept = "this game's recording was not kept: ";
 
 /// What decides how a run of the game is kept.
 struct KeepSettings {
@@ -40,7 +45,9 @@ struct ScoreStanding {
     std::size_t games = 0;  ///< in the contest, this one included
     bool ordinary = true;   ///< the contest of the ordinary games
     ScoreEntry entry;       ///< this game's line
-    ScoreEntry best;        ///< the contest's best line (this one's when rank is 1)
+    /// The contest's rows that a list around this game shows (see ranksAround), best first,
+    /// this game's among them.
+    std::vector<RankedScore> around;
 };
 
 /// What was kept of a game that a person played, for the words after it.
@@ -48,13 +55,18 @@ struct KeptGame {
     std::uint32_t seed = 0;
     /// The recording's place, absolute; nothing when it was not kept.
     std::optional<std::filesystem::path> recording;
+    /// The recording is in the games folder, where quorb-replay's `last` finds the newest;
+    /// false for QUORB_RECORD's.
+    bool inGamesFolder = false;
     /// Where the score landed; nothing when the game was not scored or its line not found.
     std::optional<ScoreStanding> standing;
 };
 
 /// The recording and the score of one game: started before the first key, written a key at
 /// a time, finished when the game is over. Nothing it fails to save stops the game; each
-/// failure (of any kind, running out of memory too) becomes one line of problems().
+/// failure (of any kind, running out of memory too) becomes one line of problems(), which
+/// begins with kRecordingNotKept when it cost this game's recording, and ends in "; the score
+/// was not added" when it cost its score.
 class RecordKeeper {
   public:
     /// Finishes what games that died left in the games folder, then starts the recording.

@@ -86,10 +86,13 @@ TEST(RecordKeeper, AScoredGameIsRecordedScoredAndRanked) {
     ASSERT_TRUE(keeper.kept());
     EXPECT_EQ(keeper.kept()->seed, 77U);
     EXPECT_EQ(keeper.kept()->recording, kGames / name);
+    EXPECT_TRUE(keeper.kept()->inGamesFolder);
     ASSERT_TRUE(keeper.kept()->standing);
     EXPECT_EQ(keeper.kept()->standing->rank, 1U);
     EXPECT_EQ(keeper.kept()->standing->games, 1U);
     EXPECT_TRUE(keeper.kept()->standing->ordinary);
+    ASSERT_EQ(keeper.kept()->standing->around.size(), 1U);
+    EXPECT_EQ(keeper.kept()->standing->around[0], (RankedScore{1, line}));
 }
 
 TEST(RecordKeeper, AGameRanksAmongTheGamesOfItsContest) {
@@ -105,7 +108,7 @@ TEST(RecordKeeper, AGameRanksAmongTheGamesOfItsContest) {
         EXPECT_EQ(standing->rank, 3U);
         EXPECT_EQ(standing->games, 4U);  // the seeded games are ranked apart
         EXPECT_TRUE(standing->ordinary);
-        EXPECT_EQ(standing->best.tithe, 500);
+        EXPECT_EQ(standing->around.at(0).entry.tithe, 500);  // the best
         EXPECT_EQ(standing->entry.tithe, 200);
     }
     {
@@ -116,7 +119,7 @@ TEST(RecordKeeper, AGameRanksAmongTheGamesOfItsContest) {
         EXPECT_FALSE(standing->ordinary);
         EXPECT_EQ(standing->rank, 3U);
         EXPECT_EQ(standing->games, 3U);
-        EXPECT_EQ(standing->best.tithe, 900);
+        EXPECT_EQ(standing->around.at(0).entry.tithe, 900);
     }
     {
         GameSummary debug = summary(Ending::died, 950);
@@ -128,6 +131,90 @@ TEST(RecordKeeper, AGameRanksAmongTheGamesOfItsContest) {
         EXPECT_EQ(keeper.kept()->standing->games, 4U);
     }
     EXPECT_EQ(readScores(files, kScores, {}).entries.size(), 8U);
+}
+
+TEST(RecordKeeper, AScoredGameBringsTheRowsAroundItInItsContest) {
+    struct Case {
+        std::string name;
+        std::vector<std::int32_t> ordinary;  // the tithes of games played before
+        std::vector<std::int32_t> seeded;
+        bool seedGiven;  // this game's
+        std::size_t rank;
+        std::size_t games;
+        std::vector<std::size_t> ranks;
+        std::vector<std::int32_t> tithes;
+    };
+    const std::vector<Case> cases = {
+        {"rank 1 of 1", {}, {}, false, 1, 1, {1}, {500}},
+        {"rank 1 of 12",
+         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110},
+         {},
+         false,
+         1,
+         12,
+         {1, 2, 3, 4, 5},
+         {500, 110, 100, 90, 80}},
+        {"rank 3 of 11",
+         {1000, 900, 100, 90, 80, 70, 60, 50, 40, 30},
+         {},
+         false,
+         3,
+         11,
+         {1, 2, 3, 4, 5},
+         {1000, 900, 500, 100, 90}},
+        {"the last of 20",
+         {510, 520, 530, 540, 550, 560, 570, 580, 590, 600, 610, 620, 630, 640, 650, 660, 670, 680,
+          690},
+         {},
+         false,
+         20,
+         20,
+         {1, 17, 18, 19, 20},
+         {690, 530, 520, 510, 500}},
+        {"the middle of 12",
+         {1000, 900, 800, 700, 600, 400, 300, 200, 100, 90, 80},
+         {},
+         false,
+         6,
+         12,
+         {1, 4, 5, 6, 7},  // one more above than below
+         {1000, 700, 600, 500, 400}},
+        {"a seeded game among the seeded and debug games only",
+         {5000, 800},
+         {700, 600, 400, 300},
+         true,
+         3,
+         5,
+         {1, 2, 3, 4, 5},
+         {700, 600, 500, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem files;
+        std::string table;
+        for (const std::int32_t tithe : c.ordinary) {
+            table += earlier(tithe, false, "o.quorb");
+        }
+        for (const std::int32_t tithe : c.seeded) {
+            table += earlier(tithe, true, "s.quorb");
+        }
+        files.addFile(kScores, table);
+        RecordKeeper keeper(files, person(), header(77, c.seedGiven));
+        keeper.finish(summary(Ending::died, 500), kEnded);
+        ASSERT_TRUE(keeper.kept() && keeper.kept()->standing) << c.name;
+        const ScoreStanding& standing = *keeper.kept()->standing;
+        std::vector<std::size_t> ranks;
+        std::vector<std::int32_t> tithes;
+        for (const RankedScore& row : standing.around) {
+            ranks.push_back(row.rank);
+            tithes.push_back(row.entry.tithe);
+            EXPECT_EQ(row.entry.seedGiven, c.seedGiven) << c.name << ": another contest's game";
+            EXPECT_EQ(row.entry == standing.entry, row.rank == standing.rank) << c.name;
+        }
+        EXPECT_EQ(ranks, c.ranks) << c.name;
+        EXPECT_EQ(tithes, c.tithes) << c.name;
+        EXPECT_EQ(standing.rank, c.rank) << c.name;
+        EXPECT_EQ(standing.games, c.games) << c.name;
+    }
 }
 
 TEST(RecordKeeper, AGameLeftOrCutShortIsRecordedButNotScored) {
@@ -186,6 +273,7 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         EXPECT_FALSE(files.exists(kGames));
         EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "/tmp/game.quorb");
         EXPECT_EQ(keeper.kept()->recording, std::filesystem::path("/tmp/game.quorb"));
+        EXPECT_FALSE(keeper.kept()->inGamesFolder) << "quorb-replay last would not find it";
     }
     {  // QUORB_RECORD a pipe: written as it is, never replaced
         MemoryFileSystem files;
@@ -234,22 +322,23 @@ TEST(RecordKeeper, WhatCannotBeSavedBecomesOneLineAndThePlayGoesOn) {
         bool scored;
     };
     const std::string part = (kGames / ".20261224T042451Z-77.4242.part").string();
+    const std::string lost = "this game's recording was not kept: ";
     const std::vector<Case> cases = {
         {"a file where the state folder should be",
          [](MemoryFileSystem& files, KeepSettings&) {
              files.addFile("/home/u/.local/state/quorb", "x");
          },
-         "cannot make the folder " + kGames.string() + ": Not a directory", false, true},
+         lost + "cannot make the folder " + kGames.string() + ": Not a directory", false, true},
         {"a full disk under the recording",
          [](MemoryFileSystem& files, KeepSettings&) {
              files.fail(MemoryFileSystem::Operation::write, ".part", ENOSPC, -1);
          },
-         "cannot record the game in " + part + ": No space left on device", false, true},
+         lost + "cannot record the game in " + part + ": No space left on device", false, true},
         {"a recording that cannot be synced",
          [](MemoryFileSystem& files, KeepSettings&) {
              files.fail(MemoryFileSystem::Operation::sync, ".part", EIO);
          },
-         "cannot record the game in " + part + ": Input/output error", false, true},
+         lost + "cannot record the game in " + part + ": Input/output error", false, true},
         {"a score table that cannot be written",
          [](MemoryFileSystem& files, KeepSettings&) {
              files.fail(MemoryFileSystem::Operation::write, "scores", ENOSPC);
@@ -267,7 +356,11 @@ TEST(RecordKeeper, WhatCannotBeSavedBecomesOneLineAndThePlayGoesOn) {
          true, false},
         {"no place for the games",
          [](MemoryFileSystem&, KeepSettings& settings) { settings.places.games.reset(); },
-         "cannot record the game: neither XDG_STATE_HOME nor HOME says where", false, true},
+         lost + "neither XDG_STATE_HOME nor HOME says where", false, true},
+        {"QUORB_RECORD in a folder that is not there",
+         [](MemoryFileSystem&, KeepSettings& settings) { settings.recordTo = "/gone/game.quorb"; },
+         lost + "cannot record the game in /gone/game.quorb: No such file or directory", false,
+         true},
         {"no place for the scores",
          [](MemoryFileSystem&, KeepSettings& settings) { settings.places.scores.reset(); },
          "cannot add the score: neither XDG_DATA_HOME nor HOME says where", true, false},

@@ -1,8 +1,10 @@
 #!/bin/sh
-# quorb-scores as a player runs it: cli_test.sh PROGRAM CASE. Each case prints what went wrong
-# and exits 1, or exits 0. The homes are folders of the case's own, never the real ones.
+# quorb-scores as a player runs it: cli_test.sh PROGRAM CASE VERSION. Each case prints what
+# went wrong and exits 1, or exits 0. The homes are folders of the case's own, never the real
+# ones. Listings are compared whole, line by line, blanks and all.
 set -u
 scores=$1
+version=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-scores-test.XXXXXX")
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -28,8 +30,13 @@ score() {
         "${4:-0}" "${5:-0}" "$1"
 }
 
-# rows: the rank, mark and tithe of each row of out, after its header row.
-rows() { tail -n +2 out | awk '{ if ($2 ~ /^(S|D|SD)$/) print $1, $2, $3; else print $1, $2 }'; }
+# printed TEXT: standard output of the last run is TEXT, whole (a last line feed aside).
+printed() {
+    [ "$(cat out)" = "$1" ] || fail "standard output is:
+$(cat out)
+and not:
+$1"
+}
 
 # Every line within 80 columns, with its header first.
 checkWidth() {
@@ -51,29 +58,43 @@ damaged_line)
     "$scores" >out 2>err; status=$?
     expect 0 "quorb-scores: 1 damaged line skipped"
     checkWidth
-    [ "$(rows)" = "$(printf '1 90\n2 5')" ] || fail "rows: $(rows)"
-    grep -q ' Anhur, Wizard ' out || fail "no god and profession: $(cat out)"
+    listing="Rank Tithe Score Ending God, profession Turns Lvl Seed Date
+   1    90   900 died   Anhur, Wizard    1627  23   90 2026-12-07
+   2     5    50 died   Tyr, Valkyrie    1627  23    5 2026-12-06"
+    printed "$listing"
     score 7 Thoth Wizard | head -c 40 >>"$table"
     "$scores" >out 2>err; status=$?
     expect 0 "quorb-scores: 2 damaged lines skipped"
-    [ "$(tail -n +2 out | wc -l)" -eq 2 ] || fail "a line cut short was listed: $(cat out)"
+    printed "$listing"  # the line cut short is not listed
     ;;
 count)
     mkdir -p data/quorb
     for tithe in 3 14 15 92 65 35 89 79 32 38 46 26; do
         score "$tithe" Mitra Barbarian
     done >"$table"
+    every="Rank Tithe Score Ending God, profession  Turns Lvl Seed Date
+   1    92   920 died   Mitra, Barbarian  1627  23   92 2026-12-09
+   2    89   890 died   Mitra, Barbarian  1627  23   89 2026-12-06
+   3    79   790 died   Mitra, Barbarian  1627  23   79 2026-12-24
+   4    65   650 died   Mitra, Barbarian  1627  23   65 2026-12-10
+   5    46   460 died   Mitra, Barbarian  1627  23   46 2026-12-19
+   6    38   380 died   Mitra, Barbarian  1627  23   38 2026-12-11
+   7    35   350 died   Mitra, Barbarian  1627  23   35 2026-12-08
+   8    32   320 died   Mitra, Barbarian  1627  23   32 2026-12-05
+   9    26   260 died   Mitra, Barbarian  1627  23   26 2026-12-27
+  10    15   150 died   Mitra, Barbarian  1627  23   15 2026-12-16
+  11    14   140 died   Mitra, Barbarian  1627  23   14 2026-12-15
+  12     3    30 died   Mitra, Barbarian  1627  23    3 2026-12-04"
     "$scores" >out 2>err; status=$?
     expect 0 ""
     checkWidth
-    [ "$(rows | wc -l)" -eq 10 ] || fail "$(rows | wc -l) rows by default, not 10"
-    [ "$(rows | tail -1)" = "10 15" ] || fail "the tenth row: $(rows | tail -1)"
+    printed "$(echo "$every" | head -n 11)"  # ten by default
     "$scores" -n 3 >out 2>err; status=$?
     expect 0 ""
-    [ "$(rows)" = "$(printf '1 92\n2 89\n3 79')" ] || fail "-n 3: $(rows)"
+    printed "$(echo "$every" | head -n 4)"
     "$scores" -n 99999 >out 2>err; status=$?
     expect 0 ""
-    [ "$(rows | wc -l)" -eq 12 ] || fail "-n 99999 listed $(rows | wc -l) of 12"
+    printed "$every"
     for refused in 0 100000 -1 3x; do
         "$scores" -n "$refused" >out 2>err; status=$?
         [ "$status" -eq 2 ] || fail "-n $refused: exit status $status, not 2"
@@ -92,12 +113,17 @@ all_marks)
     } >"$table"
     "$scores" >out 2>err; status=$?
     expect 0 ""
-    [ "$(rows)" = "1 40" ] || fail "the seeded and debug games are not left out: $(rows)"
+    # No mark column without --all: the seeded and debug games are left out.
+    printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
+   1    40   400 died   Lugh, Knight     1627  23   40 2026-12-13"
     "$scores" --all >out 2>err; status=$?
     expect 0 ""
     checkWidth
-    [ "$(rows)" = "$(printf '1 S 70\n2 SD 60\n3 D 50\n4 40')" ] || fail "--all: $(rows)"
-    grep -q ' Manannan Mac Lir, Knight ' out || fail "a name was cut: $(cat out)"
+    printed "Rank    Tithe Score Ending God, profession          Turns Lvl Seed Date
+   1 S     70   700 died   Lugh, Knight              1627  23   70 2026-12-15
+   2 SD    60   600 died   Manannan Mac Lir, Knight  1627  23   60 2026-12-05
+   3 D     50   500 died   Brigit, Knight            1627  23   50 2026-12-23
+   4       40   400 died   Lugh, Knight              1627  23   40 2026-12-13"
     score 80 Lugh Knight 1 >"$table"
     "$scores" >out 2>err; status=$?
     expect 0 ""
@@ -153,7 +179,41 @@ no_home)
     score 33 Ptah Wizard >home/.local/share/quorb/scores
     env -u XDG_DATA_HOME "$scores" >out 2>err; status=$?
     expect 0 ""
-    [ "$(rows)" = "1 33" ] || fail "HOME's table: $(cat out)"
+    printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
+   1    33   330 died   Ptah, Wizard     1627  23   33 2026-12-06"
+    ;;
+long_listing)
+    mkdir -p data/quorb
+    {
+        score 12 Tyr Valkyrie
+        score 94 Tyr Valkyrie 1 | sed 's|recording=.*|recording=/home/u/my games/at a path.quorb|'
+        score 56 Tyr Valkyrie | sed 's|recording=.*|recording=|'
+        score 78 Tyr Valkyrie | sed 's|recording=.*|recording=evil\x1b[2J.quorb|'
+    } >"$table"
+    "$scores" --long >out 2>err; status=$?
+    expect 0 ""
+    printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
+   1    78   780 died   Tyr, Valkyrie    1627  23   78 2026-12-23
+     evil?[2J.quorb
+   2    56   560 died   Tyr, Valkyrie    1627  23   56 2026-12-01
+     no recording
+   3    12   120 died   Tyr, Valkyrie    1627  23   12 2026-12-13
+     20261224T042451Z-12-died.quorb"
+    "$scores" --all --long -n 1 >out 2>err; status=$?
+    expect 0 ""
+    printed "Rank   Tithe Score Ending God, profession Turns Lvl Seed Date
+   1 S    94   940 died   Tyr, Valkyrie    1627  23   94 2026-12-11
+     /home/u/my games/at a path.quorb"
+    ;;
+version)
+    "$scores" --version >out 2>err; status=$?
+    expect 0 ""
+    printed "quorb-scores $version"
+    "$scores" --version --all table >out 2>err; status=$?
+    expect 0 ""
+    printed "quorb-scores $version"
+    "$scores" --version >/dev/full 2>err; status=$?
+    expect 1 "quorb-scores: cannot write standard output: No space left on device"
     ;;
 full_output)
     mkdir -p data/quorb

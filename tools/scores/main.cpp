@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "cli/program.h"
-#include "scores/score_list.h"
+#include "listing/score_columns.h"
+#include "scores/empty_note.h"
 #include "scores/scores_options.h"
 #include "storage/file_error.h"
 #include "storage/places.h"
 #include "storage/real_file_system.h"
 #include "storage/score_table.h"
+#include "storage/version.h"
 
 namespace {
 using namespace quorb;
@@ -36,6 +38,10 @@ int listScores(int argc, char** argv) {
         std::fputs(scoresUsage().c_str(), stdout);
         return kProgram.finish(kSucceeded);
     }
+    if (options.version) {
+        std::printf("quorb-scores %s\n", std::string(programVersion()).c_str());
+        return kProgram.finish(kSucceeded);
+    }
 
     const Places places = placesFromEnvironment();
     if (!places.scores) {
@@ -54,7 +60,8 @@ int listScores(int argc, char** argv) {
     const std::size_t damaged = table.damaged;
     const std::vector<ScoreEntry> ranked = rankedScores(std::move(table), options.all);
     const std::string text =
-        ranked.empty() ? none : formatScoreList(ranked, options.count, options.all);
+        ranked.empty() ? none
+                       : formatScoreList(ranked, options.count, {options.all, options.recordings});
     std::fputs(text.c_str(), stdout);
     const int status = kProgram.finish(kSucceeded);
     // After the table, so that the note is not lost above it on a terminal.

@@ -12,16 +12,18 @@ namespace quorb {
 
 namespace {
 
-enum Code : int { kHelp = 'h', kCount = 'n', kAll = 256 };
+enum Code : int { kHelp = 'h', kCount = 'n', kAll = 256, kLong, kVersion };
 
 // ":" first tells a missing value from an unknown option.
 constexpr const char* kShortOptions = ":hn:";
 
 // clang-format off
-constexpr std::array<option, 3> kLongOptions = {{
-    {"help", no_argument, nullptr, kHelp},
-    {"all",  no_argument, nullptr, kAll},
-    {nullptr, 0,          nullptr, 0},
+constexpr std::array<option, 5> kLongOptions = {{
+    {"help",    no_argument, nullptr, kHelp},
+    {"all",     no_argument, nullptr, kAll},
+    {"long",    no_argument, nullptr, kLong},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr,   0,           nullptr, 0},
 }};
 // clang-format on
 
@@ -47,6 +49,12 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
             case kAll:
                 options.all = true;
                 break;
+            case kLong:
+                options.recordings = true;
+                break;
+            case kVersion:
+                options.version = true;
+                break;
             case kCount: {
                 const auto count = wholeNumber<std::size_t>(optarg, 1, kMostListed);
                 if (!count) {
@@ -61,6 +69,10 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
                 return arguments.refused();
         }
     }
+    // As the other programs do: asked for help or the version, nothing else is looked at.
+    if (options.help || options.version) {
+        return options;
+    }
     if (const std::vector<std::string> rest = arguments.rest(); !rest.empty()) {
         return "unexpected argument " + rest.front();
     }
@@ -68,18 +80,20 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
 }
 
 std::string scoresUsage() {
-    return "Usage: quorb-scores [-n N] [--all]\n"
-           "       quorb-scores --help\n"
+    return "Usage: quorb-scores [-n N] [--all] [--long]\n"
+           "       quorb-scores --help | --version\n"
            "\n"
            "Lists the best games of quorb by the god's tithe, one row a game; the rank is\n"
            "what quorb-replay takes.\n"
            "\n"
-           "  -n N     list the best N games (default 10, at most " +
+           "  -n N       list the best N games (default 10, at most " +
            std::to_string(kMostListed) +
            ")\n"
-           "  --all    rank the games of a given seed (S) and debug games (D) with the\n"
-           "           others, marked; quorb-replay --all takes these ranks\n"
-           "  --help   show this text\n";
+           "  --all      rank the games of a given seed (S) and debug games (D) with the\n"
+           "             others, marked; quorb-replay --all takes these ranks\n"
+           "  --long     name each game's recording below its row\n"
+           "  --help     show this text\n"
+           "  --version  show the version\n";
 }
 
 }  // namespace quorb

@@ -14,8 +14,10 @@ inline constexpr std::size_t kMostListed = 99999;
 /// What quorb-scores was asked to list.
 struct ScoresOptions {
     std::size_t count = 10;
-    bool all = false;  ///< seeded and debug games too, ranked with the others
+    bool all = false;         ///< seeded and debug games too, ranked with the others
+    bool recordings = false;  ///< --long: each game's recording named below its row
     bool help = false;
+    bool version = false;
 };
 
 /// Reads the arguments after the program's name, with getopt_long; a one-line reason when

@@ -18,7 +18,9 @@ TEST(ScoresOptions, DefaultsAndEveryOption) {
     const ScoresOptions defaults = parsed({});
     EXPECT_EQ(defaults.count, 10U);
     EXPECT_FALSE(defaults.all);
+    EXPECT_FALSE(defaults.recordings);
     EXPECT_FALSE(defaults.help);
+    EXPECT_FALSE(defaults.version);
 
     const ScoresOptions all = parsed({"-n", "25", "--all"});
     EXPECT_EQ(all.count, 25U);
@@ -28,6 +30,13 @@ TEST(ScoresOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(parsed({"-h"}).help);
     EXPECT_TRUE(parsed({"--help"}).help);
     EXPECT_TRUE(parsed({"--al"}).all) << "getopt_long takes a long option's unique start";
+    EXPECT_TRUE(parsed({"--long"}).recordings);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    const ScoresOptions both = parsed({"--long", "--all", "-n", "2"});
+    EXPECT_TRUE(both.recordings && both.all);
+    EXPECT_FALSE(both.version || both.help);
+    EXPECT_TRUE(parsed({"--version", "table"}).version) << "as quorb-replay --version takes it";
+    EXPECT_TRUE(parsed({"--help", "table"}).help);
 }
 
 TEST(ScoresOptions, RefusalsSayWhat) {
@@ -47,6 +56,9 @@ TEST(ScoresOptions, RefusalsSayWhat) {
         {{"--most=3"}, "unknown option --most"},
         {{"--all=yes"}, "--all takes no value"},
         {{"--help=me"}, "--help takes no value"},
+        {{"--long=yes"}, "--long takes no value"},
+        {{"--version=1"}, "--version takes no value"},
+        {{"-l"}, "unknown option -l"},
         {{"table"}, "unexpected argument table"},
         {{"--all", "--", "-n"}, "unexpected argument -n"},
     };
@@ -62,8 +74,8 @@ TEST(ScoresOptions, RefusalsSayWhat) {
 
 TEST(ScoresOptions, UsageNamesEveryOption) {
     const std::string usage = scoresUsage();
-    EXPECT_TRUE(usage.starts_with("Usage: quorb-scores [-n N] [--all]\n"));
-    for (const std::string_view option : {"-n N", "--all", "--help"}) {
+    EXPECT_TRUE(usage.starts_with("Usage: quorb-scores [-n N] [--all] [--long]\n"));
+    for (const std::string_view option : {"-n N", "--all", "--long", "--help", "--version"}) {
         EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
