@@ -17,6 +17,9 @@ namespace quorb {
 namespace {
 
 constexpr std::string_view kNotScored = "; the score was not added";
+// The games folder and the program's folder above it: no one else may write either, or they
+// could put a link in the way between the start and the end of a game.
+constexpr std::size_t kOwnGamesFolders = 2;
 
 // What a step's failure costs: this game's recording, or nothing it can name.
 enum class Cost { unnamed, recording };
@@ -80,7 +83,7 @@ void RecordKeeper::start() {
         return;
     }
     const std::filesystem::path& games = *settings_.places.games;
-    makeFolders(files_, games);
+    makeFolders(files_, games, kOwnGamesFolders);
     // Under the folder's lock, so that another start never sees this game's file before its
     // own lock is on it.
     const FolderLock lock(files_, games, settings_.waiting);

@@ -1,6 +1,7 @@
 #include "storage/files.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "storage/file_error.h"
 
@@ -100,12 +101,25 @@ std::string readRegularFile(OpenFile& file, const std::filesystem::path& path, s
     return rephrased("read", path, [&] { return file.readAll(most); });
 }
 
-void makeFolders(FileSystem& files, const std::filesystem::path& folder) {
+void makeFolders(FileSystem& files, const std::filesystem::path& folder, std::size_t own) {
+    const auto depth = static_cast<std::size_t>(std::distance(folder.begin(), folder.end()));
+    std::size_t level = 0;
     std::filesystem::path made;
     for (const std::filesystem::path& part : folder) {
         made /= part;
         files.makeFolder(made);
+        // Checked before anything is made in it: a link there must not lead a folder elsewhere.
+        if (++level + own > depth && made.has_relative_path()) {
+            const FileStatus::Kind kind = files.linkStatus(made).kind;
+            if (kind != FileStatus::Kind::folder && kind != FileStatus::Kind::link) {
+                throw fileError("make the folder", folder, ENOTDIR);  // a file in the way
+            }
+            requireOwnFolder(files, made);
+        }
     }
+}
+
+void requireOwnFolder(FileSystem& files, const std::filesystem::path& folder) {
     const FileStatus found = files.linkStatus(folder);
     if (found.kind == FileStatus::Kind::link &&
         files.status(folder).kind == FileStatus::Kind::missing) {
@@ -129,7 +143,7 @@ std::optional<std::string> ownershipProblem(const FileStatus& found, FileStatus:
     if (found.owner != user) {
         return "it belongs to another user";
     }
-    if ((found.mode & 0002U) != 0) {
+    if ((found.mode & 0022U) != 0) {
         return "others may write to it";
     }
     return std::nullopt;

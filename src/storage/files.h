@@ -66,13 +66,18 @@ std::string readRegularFile(OpenFile& file, const std::filesystem::path& path,
                             std::size_t most = std::numeric_limits<std::size_t>::max());
 
 /// Makes folder and the folders above it, private to the user (0700 for those it makes), and
-/// checks that folder is the user's own (see ownershipProblem); throws FileError when it cannot
-/// (a file in the way, a read-only parent) or when folder is not.
-void makeFolders(FileSystem& files, const std::filesystem::path& folder);
+/// checks that folder and the `own` - 1 folders above it are the user's own (see
+/// ownershipProblem), so that no one else can put a link in their way or swap them; throws
+/// FileError when it cannot (a file in the way, a read-only parent) or when one is not.
+void makeFolders(FileSystem& files, const std::filesystem::path& folder, std::size_t own = 1);
+
+/// Throws FileError "cannot use the folder PATH: WHY" unless folder is the user's own (see
+/// ownershipProblem).
+void requireOwnFolder(FileSystem& files, const std::filesystem::path& folder);
 
 /// Why a file or folder found where the program keeps its own (lstat's `found`) must not be
-/// trusted: a link, not of the kind `wanted`, another user's, or writable by others. Nothing
-/// when it may be used.
+/// trusted: a link, not of the kind `wanted`, another user's, or writable by its group or by
+/// all. Nothing when it may be used.
 std::optional<std::string> ownershipProblem(const FileStatus& found, FileStatus::Kind wanted,
                                             std::uint32_t user);
 
