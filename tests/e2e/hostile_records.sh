@@ -37,7 +37,7 @@ mkdir -p "$(dirname "$games")"
 ln -s "$E2E_DIR/elsewhere" "$games"
 play_game
 expect_end 1
-expect_said "quorb: cannot use the folder $games: it is a symbolic link"
+expect_said "quorb: this game's recording was not kept: cannot use the folder $games: it is a symbolic link"
 expect_snapshot "$E2E_DIR/elsewhere" "$E2E_DIR/elsewhere.before"
 expect_link "$games" "$E2E_DIR/elsewhere"
 expect_score_lines 1
@@ -49,7 +49,7 @@ mkdir -p "$(dirname "$games")"
 ln -s "$E2E_DIR/nowhere" "$games"
 play_game
 expect_end 1
-expect_said "quorb: cannot use the folder $games: it is a symbolic link to nothing"
+expect_said "quorb: this game's recording was not kept: cannot use the folder $games: it is a symbolic link to nothing"
 [ ! -e "$E2E_DIR/nowhere" ] || fail "a folder was made through the games folder's link"
 end_pane
 
@@ -72,7 +72,7 @@ mkdir -p "$games"
 ln -s "$E2E_DIR/made-by-the-lock" "$games/.lock"
 play_game
 expect_end 1
-expect_said "quorb: cannot lock the games folder $games/.lock: it is a symbolic link"
+expect_said "quorb: this game's recording was not kept: cannot lock the games folder $games/.lock: it is a symbolic link"
 [ ! -e "$E2E_DIR/made-by-the-lock" ] || fail "a file was made through the lock's link"
 expect_link "$games/.lock" "$E2E_DIR/made-by-the-lock"
 expect_score_lines 1

@@ -78,7 +78,7 @@ expect_whole "$E2E_DIR/through"
 # A named pipe that nothing reads: refused at once, nothing waits.
 piped_game "$pipe"
 [ "$status" = 1 ] || fail "recording to a pipe nobody reads ended with $status"
-expect_said "quorb: cannot record the game in $pipe: no program reads from it"
+expect_said "quorb: this game's recording was not kept: cannot record the game in $pipe: no program reads from it"
 [ -p "$pipe" ] || fail "the unread pipe is no longer a pipe"
 
 # A link the user made, to a file in another folder: that file gets the recording, the link
@@ -100,6 +100,6 @@ expect_whole "$E2E_DIR/files/game.quorb"
 ln -s "$E2E_DIR/files/none.quorb" "$E2E_DIR/links/none.quorb"
 piped_game "$E2E_DIR/links/none.quorb"
 [ "$status" = 1 ] || fail "recording through a link to nothing ended with $status"
-expect_said "quorb: cannot record the game in $E2E_DIR/links/none.quorb: it is a symbolic link to nothing"
+expect_said "quorb: this game's recording was not kept: cannot record the game in $E2E_DIR/links/none.quorb: it is a symbolic link to nothing"
 [ ! -e "$E2E_DIR/files/none.quorb" ] || fail "a file was made through a link to nothing"
 echo "ok"

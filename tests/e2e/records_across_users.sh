@@ -67,6 +67,12 @@ crew_folder() {
     chmod 0770 "$1"
 }
 
+# lock_down FOLDER...: the player takes the folders back for itself, as it may have done
+# after the intruder planted what it did while it could write there.
+lock_down() {
+    chmod 0700 "$@"
+}
+
 # start_as_player, play_as_player: the usual game, played by the player in its own folders.
 start_as_player() {
     start_game "started setpriv --reuid=$player --regid=$player --clear-groups env HOME='$base/home' \
@@ -81,23 +87,24 @@ refused() {
     # The state folder shared by all; the intruder plants the games folder as a link to the
     # player's folder.
     new_player_home
-    mkdir -p "$state/quorb"
+    as_player mkdir -p "$state/quorb"
     chmod 1777 "$state/quorb"
     as_intruder ln -s "$base/mine" "$games"
     play_as_player
     expect_end 1
-    expect_said "quorb: cannot use the folder $games: it is a symbolic link"
+    # The folder above the games folder is open to all: refused before a link there is seen.
+    expect_said "quorb: this game's recording was not kept: cannot use the folder $state/quorb: others may write to it"
     expect_mine_untouched
     end_pane
 
     # The intruder makes the games folder itself there.
     new_player_home
-    mkdir -p "$state/quorb"
+    as_player mkdir -p "$state/quorb"
     chmod 1777 "$state/quorb"
     as_intruder mkdir -m 0777 "$games"
     play_as_player
     expect_end 1
-    expect_said "quorb: cannot use the folder $games: it belongs to another user"
+    expect_said "quorb: this game's recording was not kept: cannot use the folder $state/quorb: others may write to it"
     [ -z "$(ls -A "$games")" ] || fail "something was put in the intruder's folder: $(ls -A "$games")"
     end_pane
 
@@ -108,7 +115,7 @@ refused() {
     as_intruder ln -s "$base/mine/file" "$games/.20261224T000000Z-1.99.part"
     play_as_player
     expect_end 1
-    expect_said "quorb: cannot use the folder $games: others may write to it"
+    expect_said "quorb: this game's recording was not kept: cannot use the folder $games: others may write to it"
     expect_mine_untouched
     end_pane
 
@@ -120,6 +127,7 @@ refused() {
     as_intruder ln -s "$base/mine/file" "$games/.20261224T000000Z-1.99.part"
     make_leftover "$E2E_DIR/leftover" 40
     as_intruder cp "$E2E_DIR/leftover" "$games/.20261224T000000Z-2.99.part"
+    lock_down "$state/quorb" "$games"
     play_as_player
     expect_end 1
     expect_said \
@@ -139,9 +147,10 @@ refused() {
     crew_folder "$games"
     as_intruder touch "$games/.lock"
     as_intruder chmod 0666 "$games/.lock"
+    lock_down "$state/quorb" "$games"
     play_as_player
     expect_end 1
-    expect_said "quorb: cannot lock the games folder $games/.lock: it belongs to another user"
+    expect_said "quorb: this game's recording was not kept: cannot lock the games folder $games/.lock: it belongs to another user"
     expect_recordings 0
     end_pane
 
@@ -163,6 +172,7 @@ refused() {
                 chmod 0666 "$scores"
                 why="others may write to it" ;;
         esac
+        lock_down "$data/quorb"
         play_as_player
         expect_end 1
         expect_said "quorb: cannot read the score table $scores: $why; the score was not added"

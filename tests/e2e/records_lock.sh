@@ -74,7 +74,7 @@ for holding in briefly "until it waits aloud"; do
     expect_recordings 1
     grep -q "recording=$(ls "$games" | grep '\.quorb$')" "$scores" ||
         fail "the score line does not name the recording"
-    pane_has "is your 1st best of 1 seeded or debug games." || fail "the rank is not shown"
+    pane_has "This was your 1st seeded or debug game" || fail "the rank is not shown"
     end_pane
 done
 echo "ok"
