@@ -264,6 +264,9 @@ TEST(OwnFiles, WhatIsNotTheUsersOwnIsRefusedInOneLine) {
         {"writable by all",
          [](MemoryFileSystem& files, const std::string& path) { files.setMode(path, 0666); },
          "others may write to it"},
+        {"writable by its group",
+         [](MemoryFileSystem& files, const std::string& path) { files.setMode(path, 0660); },
+         "others may write to it"},
     };
     for (const Case& c : cases) {
         MemoryFileSystem files;
@@ -305,6 +308,25 @@ TEST(OwnFiles, WhatIsNotTheUsersOwnIsRefusedInOneLine) {
     } catch (const FileError& error) {
         EXPECT_STREQ(error.what(), "cannot read /s/scores: it is not a regular file");
     }
+}
+
+TEST(OwnFiles, TheFolderAboveIsCheckedBeforeAnythingIsMadeInIt) {
+    MemoryFileSystem files;
+    files.addFolder("/home/u/mine");
+    files.addLink("/shared/quorb", "/home/u/mine");  // planted by another user
+    try {
+        makeFolders(files, "/shared/quorb/games", 2);
+        ADD_FAILURE() << "the link above was followed";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "cannot use the folder /shared/quorb: it is a symbolic link");
+    }
+    EXPECT_TRUE(files.names("/home/u/mine").empty());
+    files.addFolder("/open/quorb");
+    files.setMode("/open/quorb", 0777);
+    EXPECT_THROW(makeFolders(files, "/open/quorb/games", 2), FileError);
+    EXPECT_FALSE(files.exists("/open/quorb/games"));
+    makeFolders(files, "/open/quorb/games");  // only the folder itself, when asked so
+    EXPECT_TRUE(files.exists("/open/quorb/games"));
 }
 
 TEST(OwnFiles, ALockIsWaitedForAloudAndUntilGivenUp) {
