@@ -112,7 +112,8 @@ std::optional<std::string> castOverRecording(const ReplayOptions& options,
             return "standard output and the recording " + path + " are the same file";
         }
     } else if (cannotShare(identityOfPath(options.castFile), recording)) {
-        return "--cast " + options.castFile + " and the recording " + path + " are the same file";
+        const char* option = options.mode == ReplayOptions::Mode::html ? "--html " : "--cast ";
+        return option + options.castFile + " and the recording " + path + " are the same file";
     }
     return std::nullopt;
 }

@@ -36,8 +36,8 @@ struct Cast {
 /// the closing lines below the last screen, kClosingPause after it.
 Cast castRecording(const Recording& recording);
 
-/// Why the cast that options ask for must not be written: where it goes (the file, or
-/// standard output) is the recording at path itself, by any name or link; nothing if not.
+/// Why the cast (or page) that options ask for must not be written: where it goes (the file,
+/// or standard output) is the recording at path itself, by any name or link; nothing if not.
 std::optional<std::string> castOverRecording(const ReplayOptions& options, const std::string& path);
 
 }  // namespace quorb

@@ -173,6 +173,23 @@ TEST(CastOverRecording, RefusesTheRecordingByAnyOfItsNames) {
                   " are the same file");
 }
 
+TEST(CastOverRecording, RefusesAPageOverTheRecordingAsACast) {
+    testing::TemporaryFolder folder;
+    const std::string recording = (folder / "x.quorb").string();
+    std::ofstream(recording) << "recording\n";
+    const auto page = [&](const std::string& out) {
+        auto parsed = parseReplayOptions({"--html", out, recording});
+        EXPECT_TRUE(std::holds_alternative<ReplayOptions>(parsed));
+        return std::get<ReplayOptions>(parsed);
+    };
+    EXPECT_EQ(castOverRecording(page(recording), recording),
+              "--html " + recording + " and the recording " + recording + " are the same file");
+    EXPECT_EQ(castOverRecording(page((folder / "x.html").string()), recording), std::nullopt);
+    EXPECT_EQ(withStdoutAt(recording, page("-"), recording),
+              "standard output and the recording " + recording + " are the same file");
+    EXPECT_EQ(withStdoutAt(recording, page("./-"), recording), std::nullopt);
+}
+
 TEST(CastOverRecording, RefusesStandardOutputOpenOnTheRecording) {
     testing::TemporaryFolder folder;
     const std::string recording = (folder / "x.quorb").string();
