@@ -1,6 +1,8 @@
 #include "replay/cast_page.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "cli/json_string.h"
 #include "cli/markup_text.h"
@@ -46,7 +48,8 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
     return true;
 }
 
-// The text with a backslash between the '<' and the '/' of each end tag `endTag` ("</name").
+// The text with a backslash between the '<' and the '/' of each end tag `endTag` ("</name"),
+// and with commentsToo each "<!--" begun "\x3C" in place of its '<'.
 std::string withEndTagsBroken(std::string_view text, std::string_view endTag, bool commentsToo) {
     std::string out;
     out.reserve(text.size());
