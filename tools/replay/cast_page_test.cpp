@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "replay/player_assets.h"
+#include "support/answering_keys.h"
+#include "support/recorded_game.h"
 
 namespace quorb {
 namespace {
@@ -112,6 +114,26 @@ TEST(CastPage, HoldsThePlayerAndTheCastAndNothingOfTheCastReadsAsMarkup) {
     std::string own = page;
     own.erase(own.find(scriptText(player.script)), scriptText(player.script).size());
     EXPECT_EQ(own.find_first_of(std::string("\x01\x1b")), std::string::npos);
+}
+
+TEST(CastPage, ARecordingWhoseArgumentsAreMarkupGivesThemAsTextOnly) {
+    const std::string hostile = "</script><script>alert(1)</script>";
+    testing::AnsweringKeys keys(3);
+    const Recording recording = testing::recordGame(keys, 6, {hostile, "<!--"});
+    const Cast cast = castRecording(recording);
+    const std::string page = castPage(cast);
+    const std::string lower = lowered(page);
+    EXPECT_EQ(occurrences(lower, "<script"), 3U);
+    EXPECT_EQ(occurrences(lower, "</script"), 3U);
+    EXPECT_EQ(occurrences(lower, "<!--"), 1U);
+    EXPECT_NE(page.find("Play the same game: QUORB_SEED=6 quorb "
+                        "&apos;&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;&apos; "
+                        "&apos;&lt;!--&apos;\n</pre>"),
+              std::string::npos);
+    // In the cast, as JSON, the last event ends on the command, its markup escaped.
+    EXPECT_NE(page.find("quorb '\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/"
+                        "script\\u003e' '\\u003c!--'\\\\u000d\\\\u000a\\\"]\\u000a\"</script>"),
+              std::string::npos);
 }
 
 TEST(CastPage, NamesThePlayerItHoldsAndItsLicence) {
