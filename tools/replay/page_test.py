@@ -149,9 +149,7 @@ def until_rows(browser, session, wanted):
 def play_and_record(work):
     """The game's screens through a pipe, and its recording."""
     recording = os.path.join(work, "game.quorb")
-    env = {k: v for k, v in os.environ.items() if not k.startswith("QUORB_")}
-    env.update(HOME=work, XDG_STATE_HOME=work + "/state", XDG_DATA_HOME=work + "/data",
-               QUORB_SEED=str(SEED), QUORB_RECORD=recording)
+    env = dict(os.environ, QUORB_SEED=str(SEED), QUORB_RECORD=recording)
     game = subprocess.run([QUORB] + ARGUMENTS, input=KEYS.encode(), capture_output=True,
                           env=env, check=False, timeout=DEADLINE)
     screens = game.stdout.decode("ascii").split("\f\n")
@@ -235,6 +233,10 @@ def check_injection(browser, work, recording):
 
 def main():
     with tempfile.TemporaryDirectory() as work:
+        # Nothing that runs here reads or writes the real home folder.
+        for name in [k for k in os.environ if k.startswith("QUORB_")]:
+            del os.environ[name]
+        os.environ.update(HOME=work, XDG_STATE_HOME=work + "/state", XDG_DATA_HOME=work + "/data")
         recording, last = play_and_record(work)
         browser = Browser(work)
         try:
