@@ -44,11 +44,15 @@ std::vector<std::string> afterGameLines(const KeptGame& kept, const ReplayProgra
     } else {
         lines.emplace_back("This game was not scored.");
     }
-    lines.push_back("This game's seed was " + std::to_string(kept.seed) + ".");
+    lines.push_back(seedLine(kept.seed));
     if (const std::optional<std::string> command = replayCommand(kept, replay)) {
         lines.push_back("Watch it again: " + *command);
     }
     return lines;
+}
+
+std::string seedLine(std::uint32_t seed) {
+    return "This game's seed was " + std::to_string(seed) + ".";
 }
 
 std::string ordinal(std::size_t number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace quorb {
 /// ranks and the score list around it (quorb-scores' columns, the game marked '*'), else that
 /// it was not scored; then the seed, and the command that watches the game again.
 std::vector<std::string> afterGameLines(const KeptGame& kept, const ReplayProgram& replay);
+
+/// "This game's seed was N.", the line that lets a player play the same game again.
+std::string seedLine(std::uint32_t seed);
 
 /// 1st, 2nd, 3rd, 4th, 11th, 21st...
 std::string ordinal(std::size_t number);

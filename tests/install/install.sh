@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and checks what a user gets: the programs run from
-# there, their man pages format in section 6, and the licence is with the documentation.
+# there, their man pages format in section 6, and the licences (quorb's and that of the web
+# player quorb-replay holds) are with the documentation.
 set -eu
 build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,6 +18,9 @@ done
 [ -f "$prefix/share/doc/quorb/LICENSE" ] || fail "LICENSE is not installed in share/doc/quorb"
 cmp -s "$source/LICENSE" "$prefix/share/doc/quorb/LICENSE" ||
     fail "the installed LICENSE differs from the source's"
+cmp -s "$source/third_party/asciinema-player/LICENSE" \
+    "$prefix/share/doc/quorb/asciinema-player/LICENSE" ||
+    fail "the licence of asciinema-player, which quorb-replay holds, is not in share/doc/quorb/asciinema-player"
 
 usage=$("$prefix/bin/quorb" -h </dev/null) || fail "quorb -h exited with $?"
 [ "$(echo "$usage" | head -1)" = "Usage: quorb -a alignment -p profession -D" ] ||

@@ -87,6 +87,15 @@ fi
 
 dpkg-deb -x "$deb" "$work/root"
 games="$work/root/usr/games"
+# quorb's licence, then the web player's that quorb-replay holds, named where Debian keeps it.
+source=$(cd "$(dirname "$0")/../.." && pwd)
+copyright="$work/root/usr/share/doc/quorb/copyright"
+head -c "$(wc -c <"$source/LICENSE")" "$copyright" | cmp -s - "$source/LICENSE" ||
+    fail "the copyright file does not begin with quorb's LICENSE"
+player=$(sed -n 's/^  "version": "\(.*\)",$/\1/p' "$source/third_party/asciinema-player/package.json")
+grep -qF "quorb-replay holds the web player asciinema-player $player" "$copyright" &&
+    grep -qF '/usr/share/common-licenses/Apache-2.0' "$copyright" ||
+    fail "the copyright file does not name asciinema-player $player and its licence: $(cat "$copyright")"
 zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1 | grep -q "^quorb ($version) " ||
     fail "the changelog's latest entry is not $version: $(zcat "$work/root/usr/share/doc/quorb/changelog.gz" | head -1)"
 for page in quorb quorb-replay quorb-scores quorb-sim; do

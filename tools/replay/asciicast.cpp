@@ -1,7 +1,9 @@
 #include "replay/asciicast.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "cli/json_string.h"
 #include "text/printable.h"
@@ -92,6 +94,29 @@ void CastDisplay::writePlain(std::string_view text) {
 }
 
 void CastDisplay::beginScreen() { begun_ = true; }
+
+void CastDisplay::writeLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    std::string bytes;
+    if (shown_) {
+        int last = shown_->height();
+        while (last > 0 && shown_->trimmedRow(last).empty()) {
+            --last;
+        }
+        moveTo(bytes, std::max(last, 1), 1);
+        if (last > 0) {
+            bytes += "\r\n";
+        }
+    }
+    for (const std::string& line : lines) {
+        bytes += printable(line);
+        bytes += "\r\n";
+    }
+    events_.push_back(CastEvent{milliseconds_, std::move(bytes)});
+    plainLast_ = false;
+}
 
 void CastDisplay::present(const Screen& screen) {
     if (!begun_) {

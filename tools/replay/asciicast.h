@@ -43,10 +43,18 @@ class CastDisplay : public Display {
   public:
     /// Milliseconds since the start for what is shown from now on.
     void setTime(std::uint32_t milliseconds) { milliseconds_ = milliseconds; }
+    /// The time of the last event; 0 before the first.
+    std::uint32_t lastTime() const { return events_.empty() ? 0 : events_.back().milliseconds; }
 
     void writePlain(std::string_view text) override;
     void beginScreen() override;
     void present(const Screen& screen) override;
+
+    /// Lines below the last screen presented (or after the plain text), as a program writes
+    /// them once it has left its screen: on the row after its last one that is not blank
+    /// (scrolling on the bottom row), each made printable and ended with "\r\n", in one event
+    /// at the time set. No lines, no event.
+    void writeLines(const std::vector<std::string>& lines);
 
     const std::vector<CastEvent>& events() const { return events_; }
 

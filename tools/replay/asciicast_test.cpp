@@ -186,6 +186,43 @@ TEST(CastDisplay, PlainTextGoesOutWithCarriageReturnsAtTheTimeSet) {
                                                      {2000, "\x1b[1;2H"}}));
 }
 
+TEST(CastDisplay, WritesLinesBelowTheLastScreenAsAProgramAfterItsScreen) {
+    const std::vector<std::string> lines = {"This game's seed was 3.", "quorb '\x1b[2J'"};
+    const std::string written = "This game's seed was 3.\r\nquorb '?[2J'\r\n";
+    Screen partly(4);
+    partly.write("one\n\ntwo");
+    partly.moveTo(1, 1);
+    Screen full(4);
+    full.write("1\n2\n3\n4");
+    struct Case {
+        const Screen* shown;  // nullptr: only plain text was shown
+        std::string bytes;
+    };
+    const Screen blank(4);
+    const Case cases[] = {
+        {&partly, "\x1b[3;1H\r\n" + written},  // on the row below the last that is not blank
+        {&full, "\x1b[4;1H\r\n" + written},    // the bottom row: the terminal scrolls
+        {&blank, "\x1b[1;1H" + written},
+        {nullptr, written},
+    };
+    for (const Case& c : cases) {
+        CastDisplay cast;
+        cast.writePlain("Usage: quorb\n");
+        if (c.shown != nullptr) {
+            cast.beginScreen();
+            cast.setTime(700);
+            cast.present(*c.shown);
+        }
+        EXPECT_EQ(cast.lastTime(), c.shown != nullptr ? 700U : 0U);
+        cast.setTime(1700);
+        cast.writeLines({});
+        cast.writeLines(lines);
+        ASSERT_EQ(cast.events().size(), c.shown != nullptr ? 3U : 2U);
+        EXPECT_EQ(cast.events().back(), (CastEvent{1700, c.bytes}));
+        EXPECT_EQ(cast.lastTime(), 1700U);
+    }
+}
+
 TEST(AsciicastText, WritesTheHeaderLineAndOneLinePerEvent) {
     const CastHeader header{80, 40, 1798086291, "quorb: \"Ra\", died"};
     EXPECT_EQ(asciicastText(header, {{0, "a\r\n"}, {1005, "\x1b[H"}, {123456, "b"}}),

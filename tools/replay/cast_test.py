@@ -2,13 +2,15 @@
 
 Usage: cast_test.py QUORB-REPLAY QUORB RECORDINGS
 
-For each recording: the cast is an asciicast version 2 file of the recording's size, date
-and god; its events come at the recorded times with long waits cut to 2 seconds; and its
+For each recording: the cast is an asciicast version 2 file of the recording's size, date,
+god and seed; its events come at the recorded times with long waits cut to 2 seconds; and its
 screens, as a terminal shows them, are the game's own: those the game writes to a pipe
 given the recording's seed and keys (or, for a recording of another height than the pipe's
 25 rows, those quorb-replay writes to a pipe from the game's screen model). The last screen
-and the one at the first question are checked apart, so that a failure says where.
-`asciinema cat` must read the cast and bring a terminal to the same last screen.
+and the one at the first question are checked apart, so that a failure says where. A second
+after the last screen, the closing lines (the seed and the command that plays the same game)
+come below it, as lines come after a program has left its screen. `asciinema cat` must read
+the cast and bring a terminal to the same end.
 Exits 77 (skipped) where pyte or asciinema is missing.
 """
 
@@ -119,10 +121,14 @@ def check(name, work, recording):
         if header.get(key) != value:
             fail(name, f"header {key} is {header.get(key)!r}, not {value!r}")
     outcome = fields["outcome"][0]
+    seed = fields["seed"][0]
     if not header.get("title", "").startswith("quorb: ") or (
             {"died": "died", "quit": "gave up", "left": "left", "offered": "Amulet"}[outcome]
             not in header["title"]):
         fail(name, f"the title {header.get('title')!r} does not say how it ended ({outcome})")
+    if f", seed {seed} (tithe " not in header.get("title", ""):
+        fail(name, f"the title {header.get('title')!r} does not give the seed {seed}")
+    closing = events.pop()
 
     # The times: from 0, never back, no wait over 2 s, the last one that of the last key
     # with every wait cut.
@@ -137,7 +143,9 @@ def check(name, work, recording):
     if any(later - earlier > 2.0005 for earlier, later in zip([0] + times, times)):
         fail(name, "a wait of more than 2 s")
     if abs(times[-1] - cut[-1] / 1000) > 0.0005:
-        fail(name, f"the last event at {times[-1]}, not {cut[-1] / 1000}")
+        fail(name, f"the last screen at {times[-1]}, not {cut[-1] / 1000}")
+    if abs(closing[0] - times[-1] - 1.0) > 0.0005:
+        fail(name, f"the closing lines at {closing[0]}, not a second after the last screen")
     if any(event[1] != "o" or not isinstance(event[2], str) for event in events):
         fail(name, "an event that is not output")
 
@@ -169,13 +177,21 @@ def check(name, work, recording):
     if not 1 <= row <= height or not 1 <= column <= 80:
         fail(name, f"the cursor ends off the screen, at {row},{column}")
 
+    # The closing lines below the last screen; the terminal scrolls when they pass its bottom.
+    lines = [f"This game's seed was {seed}.",
+             " ".join([f"Play the same game: QUORB_SEED={seed} quorb"] + arguments)]
+    pyte.Stream(terminal).feed(closing[2])
+    ended = "\n".join((screens[-1].split("\n") + lines + [""])[-height:]).rstrip("\n")
+    if shown(terminal) != ended:
+        fail(name, "the closing lines are not below the last screen:\n" + shown(terminal))
+
     status, output = asciinema_cat(cast)
     if status != 0:
         return fail(name, f"asciinema cat exited {status}: {output[-300:]!r}")
     replayed = pyte.Screen(80, height)
     pyte.ByteStream(replayed).feed(output)
-    if shown(replayed) != screens[-1]:
-        fail(name, "asciinema cat does not end on the cast's last screen")
+    if shown(replayed) != ended:
+        fail(name, "asciinema cat does not end on the cast's closing lines")
     return None
 
 

@@ -32,6 +32,7 @@ edited() { sed "$1" "$recordings/died.quorb" >"$2"; }
 
 usage="Usage: quorb-replay [--all] FILE|N|last
        quorb-replay --cast OUT [--all] FILE|N|last
+       quorb-replay --html OUT [--all] FILE|N|last
        quorb-replay --check [--all] FILE|N|last..."
 
 case $3 in
@@ -251,6 +252,43 @@ cast_stdout)
     expect 1 "quorb-replay: cannot write standard output: Bad file descriptor"
     [ ! -e ./- ] || fail "--cast - wrote a file named -"
     ;;
+html)
+    # The page is written whole, or not at all, as a cast is; - is standard output; never
+    # over its recording; out of step, written all the same.
+    "$replay" --html page.html "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    [ ! -s out ] || fail "--html wrote to standard output"
+    head -1 page.html | grep -qx '<!DOCTYPE html>' || fail "not a page: $(head -1 page.html)"
+    grep -qF '<title>quorb: Anhur, the chosen one died, seed 1 (tithe 21, score 215)</title>' \
+        page.html || fail "the page's title: $(grep -o '<title>.*</title>' page.html)"
+    grep -qF '<pre id="closing">This game&apos;s seed was 1.
+Play the same game: QUORB_SEED=1 quorb
+</pre>' page.html || fail "the page's closing lines"
+    "$replay" --html - "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    cmp -s out page.html || fail "the page on standard output differs from the file's"
+    "$replay" --html ./- "$recordings/died.quorb" >out 2>err; status=$?
+    expect 0 ""
+    cmp -s ./- page.html || fail "--html ./- did not write the page into the file -"
+    "$replay" --html "$work/sub/none/x.html" "$recordings/died.quorb" >out 2>err; status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status for a page into a missing folder"
+    grep -q "^quorb-replay: cannot write $work/sub/none/x.html: " err || fail "no message"
+    cp "$recordings/died.quorb" x.quorb
+    ln -s x.quorb link.quorb
+    for out in x.quorb ./link.quorb; do
+        "$replay" --html "$out" x.quorb >out 2>err; status=$?
+        expect 1 "quorb-replay: --html $out and the recording x.quorb are the same file"
+    done
+    "$replay" --html - x.quorb >>x.quorb 2>err; status=$?
+    expect 1 "quorb-replay: standard output and the recording x.quorb are the same file"
+    cmp -s x.quorb "$recordings/died.quorb" || fail "--html changed the recording"
+    edited '0,/^key [0-9]* 79 /s/^\(key [0-9]*\) 79 /\1 6e /' key.quorb
+    "$replay" --html key.html key.quorb >out 2>err; status=$?
+    expect 1 "quorb-replay: key.quorb: out of step at key 4 of 47: the game stood elsewhere when it read key 4 (the page shows it so)"
+    [ -s key.html ] || fail "the page of a replay out of step was not written"
+    "$replay" --html - "$recordings/died.quorb" >/dev/full 2>err; status=$?
+    expect 1 "quorb-replay: cannot write standard output: No space left on device"
+    ;;
 bad_arguments)
     while IFS='|' read -r arguments message; do
         # shellcheck disable=SC2086
@@ -266,6 +304,9 @@ a b|one game at a time: unexpected b
 --check|--check needs at least one game: a recording, a rank N or last
 --check --all a last|--all goes with a rank N
 --cast|--cast needs a file to write
+--html|--html needs a file to write
+--html p.html --cast c.cast 1|--cast and --html cannot be given together
+--check --html p.html a|--check and --html cannot be given together
 --speed 2 a|unknown option --speed
 -x a|unknown option -x
 TABLE
@@ -273,11 +314,13 @@ TABLE
 help)
     "$replay" -h >out 2>err; status=$?
     expect 0 ""
-    [ "$(head -3 out)" = "$usage" ] || fail "-h does not begin with the usage"
+    [ "$(head -4 out)" = "$usage" ] || fail "-h does not begin with the usage"
     for key in 'space       pause or resume' '+ -         double or halve the speed' \
         '.           one key on, while paused' 'q           quit'; do
         grep -qF "  $key" out || fail "-h does not list: $key"
     done
+    grep -qF '  --html OUT  write the replay to OUT as one web page that plays it in a' out ||
+        fail "-h does not tell --html"
     "$replay" --version >out 2>err; status=$?
     expect 0 ""
     [ "$(cat out)" = "quorb-replay $version" ] || fail "--version printed: $(cat out)"

@@ -7,6 +7,7 @@
 
 #include "cli/program.h"
 #include "record/replay.h"
+#include "replay/cast_page.h"
 #include "replay/pacing.h"
 #include "replay/replay_cast.h"
 #include "replay/replay_options.h"
@@ -110,19 +111,21 @@ int play(const Recording& recording, const std::string& name, const std::string&
     return kProgram.fail(name + ": " + stepText(*result, recording, programVersion()));
 }
 
-// With --cast - the cast is all that goes to standard output; what is said goes to standard
-// error, as ever.
+// With --cast - or --html - the cast or its page is all that goes to standard output; what
+// is said goes to standard error, as ever.
 int cast(FileSystem& files, const Recording& recording, const std::string& name,
          const ReplayOptions& options) {
     if (const auto problem = castOverRecording(options, name)) {
         return kProgram.fail(*problem);
     }
     const Cast made = castRecording(recording);
+    const bool page = options.mode == ReplayOptions::Mode::html;
+    const std::string text = page ? castPage(made) : made.text;
     try {
         if (options.castToStdout()) {
-            kProgram.print(stdout, made.text);
+            kProgram.print(stdout, text);
         } else {
-            writeFileAtomically(files, options.castFile, made.text);
+            writeFileAtomically(files, options.castFile, text);
         }
     } catch (const FileError& error) {
         return kProgram.fail(error.what());
@@ -130,7 +133,7 @@ int cast(FileSystem& files, const Recording& recording, const std::string& name,
     int status = kSucceeded;
     if (!made.result.inStep) {
         status = kProgram.fail(name + ": " + stepText(made.result, recording, programVersion()) +
-                               " (the cast shows it so)");
+                               (page ? " (the page shows it so)" : " (the cast shows it so)"));
     }
     return options.castToStdout() ? kProgram.finish(status) : status;
 }
@@ -218,7 +221,7 @@ int run(int argc, char** argv) {
         return kProgram.fail(*problem);
     }
     const Recording& recording = std::get<Recording>(loaded);
-    if (options.mode == ReplayOptions::Mode::cast) {
+    if (options.mode == ReplayOptions::Mode::cast || options.mode == ReplayOptions::Mode::html) {
         return cast(disk, recording, name, options);
     }
     return play(recording, name, gameLabel(options, name));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/file_identity.h"
+#include "play/after_game.h"
+#include "play/replay_command.h"
 #include "replay/asciicast.h"
 #include "replay/pacing.h"
 #include "storage/utc_time.h"
@@ -62,11 +64,25 @@ std::string_view endingText(Ending ending) {
 
 }  // namespace
 
-std::string castTitle(const ReplayResult& result) {
+std::string castTitle(const Recording& recording, const ReplayResult& result) {
     const Outcome& outcome = result.outcome;
     return "quorb: " + (result.god.empty() ? std::string("no god chosen") : result.god) + ", " +
-           std::string(endingText(outcome.ending)) + " (tithe " + std::to_string(outcome.tithe) +
-           ", score " + std::to_string(outcome.score) + ")";
+           std::string(endingText(outcome.ending)) + ", seed " + std::to_string(recording.seed) +
+           " (tithe " + std::to_string(outcome.tithe) + ", score " + std::to_string(outcome.score) +
+           ")";
+}
+
+std::vector<std::string> castClosingLines(const Recording& recording) {
+    // The seed's line as quorb words it after a game.
+    std::vector<std::string> lines = {seedLine(recording.seed)};
+    std::string command =
+        "Play the same game: QUORB_SEED=" + std::to_string(recording.seed) + " quorb";
+    for (const std::string& argument : recording.arguments) {
+        command += ' ';
+        command += shellQuoted(argument);
+    }
+    lines.push_back(std::move(command));
+    return lines;
 }
 
 Cast castRecording(const Recording& recording) {
@@ -74,10 +90,14 @@ Cast castRecording(const Recording& recording) {
     CastKeys keys(recording, display);
     Cast cast;
     cast.result = replayRecording(recording, keys, &display);
+    cast.title = castTitle(recording, cast.result);
+    cast.closing = castClosingLines(recording);
+    display.setTime(display.lastTime() + kClosingPause);
+    display.writeLines(cast.closing);
     CastHeader header;
     header.height = std::max(recording.height, Screen::kMinimumHeight);  // as the model has it
     header.timestamp = utcSeconds(recording.started).value_or(0);
-    header.title = castTitle(cast.result);
+    header.title = cast.title;
     cast.text = asciicastText(header, display.events());
     return cast;
 }
@@ -91,7 +111,8 @@ std::optional<std::string> castOverRecording(const ReplayOptions& options,
             return "standard output and the recording " + path + " are the same file";
         }
     } else if (cannotShare(identityOfPath(options.castFile), recording)) {
-        return "--cast " + options.castFile + " and the recording " + path + " are the same file";
+        const char* option = options.mode == ReplayOptions::Mode::html ? "--html " : "--cast ";
+        return option + options.castFile + " and the recording " + path + " are the same file";
     }
     return std::nullopt;
 }

@@ -18,6 +18,7 @@ enum Code : int {
     kAll,
     kCheck,
     kCast,
+    kHtml,
 };
 
 // ":" tells a missing value from an unknown option. Options may follow the game; after
@@ -25,12 +26,13 @@ enum Code : int {
 constexpr const char* kShortOptions = ":h";
 
 // clang-format off
-constexpr std::array<option, 6> kLongOptions = {{
+constexpr std::array<option, 7> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"all",     no_argument,       nullptr, kAll},
     {"check",   no_argument,       nullptr, kCheck},
     {"cast",    required_argument, nullptr, kCast},
+    {"html",    required_argument, nullptr, kHtml},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -73,13 +75,34 @@ std::variant<ReplayOptions, std::string> checkedGames(ReplayOptions options,
     return options;
 }
 
+// The one game the words after the options name, into options; what is wrong if not.
+std::optional<std::string> chooseGame(ReplayOptions& options,
+                                      const std::vector<std::string>& rest) {
+    if (rest.empty()) {
+        return "which game? Give a recording, a rank N or last";
+    }
+    if (rest.size() > 1) {
+        return "one game at a time: unexpected " + rest[1];
+    }
+    auto choice = gameChoice(rest.front());
+    if (auto* problem = std::get_if<std::string>(&choice)) {
+        return *problem;
+    }
+    options.game = std::get<GameChoice>(std::move(choice));
+    if (options.all && options.game.kind != GameChoice::Kind::rank) {
+        return "--all goes with a rank N";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<ReplayOptions, std::string> parseReplayOptions(
     const std::vector<std::string_view>& args) {
     GetoptArguments arguments("quorb-replay", args);
     ReplayOptions options;
-    bool cast = false;
+    int written = 0;  // kCast or kHtml: the last of them given
+    bool both = false;
     for (;;) {
         const int code = arguments.next(kShortOptions, kLongOptions.data());
         if (code == -1) {
@@ -99,11 +122,14 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
                 options.mode = ReplayOptions::Mode::check;
                 break;
             case kCast:
-                cast = true;
+            case kHtml:
+                both = both || (written != 0 && written != code);
+                written = code;
                 options.castFile = optarg;
                 break;
             case ':':
-                return std::string("--cast needs a file to write");
+                return GetoptArguments::longName(kLongOptions.data(), optopt) +
+                       " needs a file to write";
             default:
                 return arguments.refused();
         }
@@ -112,31 +138,24 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
     if (options.help || options.version) {
         return options;
     }
-    if (cast && options.mode == ReplayOptions::Mode::check) {
-        return std::string("--check and --cast cannot be given together");
+    const std::string out = GetoptArguments::longName(kLongOptions.data(), written);
+    if (both) {
+        return std::string("--cast and --html cannot be given together");
+    }
+    if (written != 0 && options.mode == ReplayOptions::Mode::check) {
+        return "--check and " + out + " cannot be given together";
     }
     if (options.mode == ReplayOptions::Mode::check) {
         return checkedGames(std::move(options), rest);
     }
-    if (cast) {
+    if (written != 0) {
         if (options.castFile.empty()) {
-            return std::string("--cast needs a file to write");
+            return out + " needs a file to write";
         }
-        options.mode = ReplayOptions::Mode::cast;
+        options.mode = written == kCast ? ReplayOptions::Mode::cast : ReplayOptions::Mode::html;
     }
-    if (rest.empty()) {
-        return std::string("which game? Give a recording, a rank N or last");
-    }
-    if (rest.size() > 1) {
-        return "one game at a time: unexpected " + rest[1];
-    }
-    auto choice = gameChoice(rest.front());
-    if (auto* problem = std::get_if<std::string>(&choice)) {
-        return *problem;
-    }
-    options.game = std::get<GameChoice>(std::move(choice));
-    if (options.all && options.game.kind != GameChoice::Kind::rank) {
-        return std::string("--all goes with a rank N");
+    if (auto problem = chooseGame(options, rest)) {
+        return *std::move(problem);
     }
     return options;
 }
@@ -144,6 +163,7 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
 std::string replayUsageLines() {
     return "Usage: quorb-replay [--all] FILE|N|last\n"
            "       quorb-replay --cast OUT [--all] FILE|N|last\n"
+           "       quorb-replay --html OUT [--all] FILE|N|last\n"
            "       quorb-replay --check [--all] FILE|N|last...\n";
 }
 
@@ -159,6 +179,8 @@ std::string replayHelp() {
            "  last        the newest recording of the games folder\n"
            "  --cast OUT  write the replay to OUT as an asciicast for asciinema, and play\n"
            "              nothing; - is standard output (a file named -: ./-)\n"
+           "  --html OUT  write the replay to OUT as one web page that plays it in a\n"
+           "              browser, and play nothing; - as for --cast\n"
            "  --check     replay each game given with no terminal, as fast as it goes, and\n"
            "              say whether it stays in step\n"
            "  --help      show this text\n"

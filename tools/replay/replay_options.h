@@ -19,17 +19,20 @@ struct GameChoice {
 
 /// What quorb-replay was asked to do.
 struct ReplayOptions {
-    enum class Mode { play, check, cast };
+    enum class Mode { play, check, cast, html };
     Mode mode = Mode::play;
     bool help = false;
     bool version = false;
     /// --all: a rank counts every game of the table, the seeded and debug ones too.
     bool all = false;
-    std::string castFile;             ///< where --cast writes; "-" is standard output
-    GameChoice game;                  ///< for play and cast
+    std::string castFile;             ///< where --cast or --html writes; "-" is standard output
+    GameChoice game;                  ///< for play, cast and html
     std::vector<GameChoice> checked;  ///< for --check, in the order given
-    /// --cast - writes the cast to standard output (a file named - is ./-).
-    bool castToStdout() const { return mode == Mode::cast && castFile == "-"; }
+    /// --cast - or --html - writes the cast or its page to standard output (a file named - is
+    /// ./-).
+    bool castToStdout() const {
+        return (mode == Mode::cast || mode == Mode::html) && castFile == "-";
+    }
     bool operator==(const ReplayOptions& other) const = default;
 };
 

@@ -52,6 +52,14 @@ TEST(ReplayOptions, TellsFilesRanksAndTheNewestApart) {
            {Kind::last, "", 0}}}},
         {{"--check", "--all", "a", "2"},
          {Mode::check, false, false, true, "", {}, {{Kind::file, "a", 0}, {Kind::rank, "", 2}}}},
+        {{"--html", "game.html", "last"},
+         {Mode::html, false, false, false, "game.html", {Kind::last, "", 0}, {}}},
+        {{"2", "--html=p", "--all"},
+         {Mode::html, false, false, true, "p", {Kind::rank, "", 2}, {}}},
+        {{"--ht", "p", "g.quorb"},
+         {Mode::html, false, false, false, "p", {Kind::file, "g.quorb", 0}, {}}},
+        {{"--html", "a", "--html", "b", "3"},
+         {Mode::html, false, false, false, "b", {Kind::rank, "", 3}, {}}},
         {{"-h"}, {Mode::play, true, false, false, "", {}, {}}},
         {{"--help", "a", "b"}, {Mode::play, true, false, false, "", {}, {}}},
         {{"--version"}, {Mode::play, false, true, false, "", {}, {}}},
@@ -75,6 +83,9 @@ TEST(ReplayOptions, ADashCastsToStandardOutputAndAFileNamedDashIsDotSlashDash) {
         {{"--cast", "./-", "game.quorb"}, "./-", false},
         {{"--cast", "--", "game.quorb"}, "--", false},
         {{"--cast", "out.cast", "game.quorb"}, "out.cast", false},
+        {{"--html", "-", "game.quorb"}, "-", true},
+        {{"--html=-", "last"}, "-", true},
+        {{"--html", "./-", "game.quorb"}, "./-", false},
         {{"game.quorb"}, "", false},
     };
     for (const Case& c : cases) {
@@ -108,6 +119,14 @@ TEST(ReplayOptions, RefusesBadCommandLinesWithOneLine) {
         {{"--cast"}, "--cast needs a file to write"},
         {{"--cast="}, "--cast needs a file to write"},
         {{"--cast", "o"}, "which game? Give a recording, a rank N or last"},
+        {{"--html"}, "--html needs a file to write"},
+        {{"--html="}, "--html needs a file to write"},
+        {{"--html", "o"}, "which game? Give a recording, a rank N or last"},
+        {{"--html", "p", "--cast", "c", "1"}, "--cast and --html cannot be given together"},
+        {{"--cast=c", "--html=p", "1"}, "--cast and --html cannot be given together"},
+        {{"--html", "p", "--check", "a"}, "--check and --html cannot be given together"},
+        {{"--html", "p", "a", "b"}, "one game at a time: unexpected b"},
+        {{"--html", "p", "--all", "last"}, "--all goes with a rank N"},
         {{"-x", "a"}, "unknown option -x"},
         {{"--fast", "a"}, "unknown option --fast"},
         {{"--all=1", "a"}, "--all takes no value"},
@@ -129,6 +148,11 @@ TEST(ReplayOptions, TheHelpNamesEveryKeyOfThePlayback) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(help.rfind(replayUsageLines(), 0), 0U);
+    EXPECT_NE(replayUsageLines().find("       quorb-replay --html OUT [--all] FILE|N|last\n"),
+              std::string::npos);
+    EXPECT_NE(help.find("  --html OUT  write the replay to OUT as one web page that plays it in a\n"
+                        "              browser, and play nothing; - as for --cast\n"),
+              std::string::npos);
 }
 
 }  // namespace

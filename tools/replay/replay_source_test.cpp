@@ -120,13 +120,14 @@ TEST(ReplayCast, AGameRecordedOnATallScreenIsCastAtItsHeightAndNamesItsGod) {
     EXPECT_EQ(cast.text.substr(0, cast.text.find('\n')),
               "{\"version\": 2, \"width\": 80, \"height\": 40, \"timestamp\": 1798086291, "
               "\"title\": \"quorb: " +
-                  cast.result.god + ", the Amulet offered (tithe " +
+                  cast.result.god + ", the Amulet offered, seed 655 (tithe " +
                   std::to_string(recording.outcome->tithe) + ", score " +
                   std::to_string(recording.outcome->score) + ")\"}");
     EXPECT_FALSE(cast.result.god.empty());
-    // recordGame reads a key every 250 ms: the last event comes at the last key's time.
+    // recordGame reads a key every 250 ms: the last event comes a second after the last
+    // key's time, with the closing lines.
     const std::size_t lastLine = cast.text.rfind('\n', cast.text.size() - 2);
-    const std::uint32_t last = recording.keys.back().milliseconds;
+    const std::uint32_t last = recording.keys.back().milliseconds + kClosingPause;
     char expected[32];
     std::snprintf(expected, sizeof expected, "[%u.%03u, ", last / 1000, last % 1000);
     EXPECT_EQ(cast.text.substr(lastLine + 1, std::string(expected).size()), expected);

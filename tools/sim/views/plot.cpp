@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/markup_text.h"
 #include "sim/tally/seed_ranges.h"
 #include "sim/views/number_text.h"
-#include "sim/views/svg_text.h"
 
 namespace quorb {
 

@@ -1,4 +1,4 @@
-#include "sim/views/svg_text.h"
+#include "cli/markup_text.h"
 
 #include <gtest/gtest.h>
 
