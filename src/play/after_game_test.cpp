@@ -24,7 +24,7 @@ KeptGame keptInFolder() {
     KeptGame kept;
     kept.seed = 77;
     kept.recording = "/home/u/.local/state/quorb/games/20261224T042451Z-77-died.quorb";
-    kept.inGamesFolder = true;
+    kept.newestInFolder = true;
     return kept;
 }
 

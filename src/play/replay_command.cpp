@@ -56,8 +56,8 @@ std::optional<std::string> replayCommand(const KeptGame& kept, const ReplayProgr
     const std::string program = replay.onPath || !replay.beside
                                     ? std::string(kReplayName)
                                     : shellQuoted(replay.beside->string());
-    // `last` is the newest of the games folder; a recording elsewhere is named.
-    return program + " " + (kept.inGamesFolder ? "last" : shellQuoted(kept.recording->string()));
+    // `last` opens the newest of the games folder; any other recording is named.
+    return program + " " + (kept.newestInFolder ? "last" : shellQuoted(kept.recording->string()));
 }
 
 std::string shellQuoted(const std::string& text) {

@@ -56,7 +56,7 @@ TEST(ReplayCommand, QuorbReplayIsLookedForOnThePathAndBesideQuorb) {
 TEST(ReplayCommand, TheCommandThatWorksWhereThePlayerIs) {
     KeptGame inFolder;
     inFolder.recording = "/home/u/.local/state/quorb/games/20261224T042451Z-77-died.quorb";
-    inFolder.inGamesFolder = true;
+    inFolder.newestInFolder = true;
     KeptGame atPath;
     atPath.recording = "/tmp/it's mine.quorb";
     const ReplayProgram onPath{true, "/work/build/quorb-replay"};

@@ -177,7 +177,6 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
                 const std::filesystem::path placed = file_->finish(outcomeOf(summary), spared);
                 recording = placed.filename().string();
                 kept.recording = std::filesystem::absolute(placed);
-                kept.inGamesFolder = true;
             },
             Cost::recording);
         file_.reset();
@@ -189,6 +188,10 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
     if (read || !settings_.places.scores) {
         spared.insert(recording);
         pruneRecordings(files_, games, spared);
+    }
+    if (!recording.empty()) {
+        const std::vector<std::filesystem::path> all = listRecordings(files_, games);
+        kept.newestInFolder = !all.empty() && all.back() == games / recording;
     }
 }
 

@@ -55,9 +55,10 @@ struct KeptGame {
     std::uint32_t seed = 0;
     /// The recording's place, absolute; nothing when it was not kept.
     std::optional<std::filesystem::path> recording;
-    /// The recording is in the games folder, where quorb-replay's `last` finds the newest;
-    /// false for QUORB_RECORD's.
-    bool inGamesFolder = false;
+    /// The recording is the newest of the games folder by its start, which quorb-replay's
+    /// `last` opens; false for QUORB_RECORD's, and where a later start is there (a clock set
+    /// back).
+    bool newestInFolder = false;
     /// Where the score landed; nothing when the game was not scored or its line not found.
     std::optional<ScoreStanding> standing;
 };

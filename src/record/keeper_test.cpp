@@ -86,7 +86,7 @@ TEST(RecordKeeper, AScoredGameIsRecordedScoredAndRanked) {
     ASSERT_TRUE(keeper.kept());
     EXPECT_EQ(keeper.kept()->seed, 77U);
     EXPECT_EQ(keeper.kept()->recording, kGames / name);
-    EXPECT_TRUE(keeper.kept()->inGamesFolder);
+    EXPECT_TRUE(keeper.kept()->newestInFolder);
     ASSERT_TRUE(keeper.kept()->standing);
     EXPECT_EQ(keeper.kept()->standing->rank, 1U);
     EXPECT_EQ(keeper.kept()->standing->games, 1U);
@@ -273,7 +273,7 @@ TEST(RecordKeeper, WhatIsKeptDependsOnWhoPlaysAndOnQuorbRecord) {
         EXPECT_FALSE(files.exists(kGames));
         EXPECT_EQ(readScores(files, kScores, {}).entries.at(0).recording, "/tmp/game.quorb");
         EXPECT_EQ(keeper.kept()->recording, std::filesystem::path("/tmp/game.quorb"));
-        EXPECT_FALSE(keeper.kept()->inGamesFolder) << "quorb-replay last would not find it";
+        EXPECT_FALSE(keeper.kept()->newestInFolder) << "quorb-replay last would not find it";
     }
     {  // QUORB_RECORD a pipe: written as it is, never replaced
         MemoryFileSystem files;
@@ -427,6 +427,7 @@ TEST(RecordKeeper, TheGameJustEndedIsNeverPrunedNorANameTheTableHoldsGivenAgain)
     EXPECT_TRUE(keeper.problems().empty());
     ASSERT_TRUE(keeper.kept()->recording);
     EXPECT_EQ(keeper.kept()->recording, kGames / "20261224T042451Z-77-left-2.quorb");
+    EXPECT_FALSE(keeper.kept()->newestInFolder) << "quorb-replay last would open another";
     EXPECT_TRUE(files.exists(*keeper.kept()->recording));
     EXPECT_EQ(listRecordings(files, kGames).size(), 101U);
 }
