@@ -27,7 +27,8 @@ struct Damaged {
 std::optional<Recording> replayedLeftover(OpenFile& file, const std::filesystem::path& leftover) {
     std::string text;
     try {
-        text = readRegularFile(file, leftover, kLargestRecording);
+        // openOwn has made sure it is a regular file.
+        text = rephrased("read", leftover, [&] { return file.readAll(kLargestRecording); });
     } catch (const FileError& failure) {
         if (failure.error() == EFBIG) {
             throw Damaged{"it is larger than any game's"};

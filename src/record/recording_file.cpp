@@ -251,11 +251,7 @@ std::optional<std::string> recordingStart(std::string_view name) {
         return std::nullopt;
     }
     const std::string_view start = name.substr(0, kStart);
-    const std::string spelled =
-        std::string(start.substr(0, 4)) + "-" + std::string(start.substr(4, 2)) + "-" +
-        std::string(start.substr(6, 5)) + ":" + std::string(start.substr(11, 2)) + ":" +
-        std::string(start.substr(13));
-    if (!isUtcTime(spelled) || compactUtc(spelled) != start) {
+    if (!isCompactUtc(start)) {
         return std::nullopt;
     }
     std::string_view rest = name.substr(kStart + 1, name.size() - kStart - 1 - kExtension.size());

@@ -88,6 +88,23 @@ std::string compactUtc(std::string_view text) {
     return out;
 }
 
+bool isCompactUtc(std::string_view text) {
+    constexpr std::string_view kCompactShape = "ddddddddTddddddZ";
+    if (!hasShape(text, kCompactShape)) {
+        return false;
+    }
+    std::string spelled(text.substr(0, 4));
+    spelled += '-';
+    spelled += text.substr(4, 2);
+    spelled += '-';
+    spelled += text.substr(6, 5);
+    spelled += ':';
+    spelled += text.substr(11, 2);
+    spelled += ':';
+    spelled += text.substr(13);
+    return isUtcTime(spelled);
+}
+
 std::optional<std::string> utcTextOfSeconds(std::string_view seconds) {
     // Up to the last second of 9999, which the time's four digits of year can say.
     constexpr std::int64_t kLatest = 253402300799;

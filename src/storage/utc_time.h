@@ -25,6 +25,8 @@ std::string utcDay(std::string_view text);
 /// A time as utcText writes it, without its '-' and ':': 20261224T042451Z, which sorts as the
 /// time does and fits in a file's name.
 std::string compactUtc(std::string_view text);
+/// Whether text is a time as compactUtc writes it, 20261224T042451Z, of a real date and time.
+bool isCompactUtc(std::string_view text);
 
 /// The time that seconds since 1970 (SOURCE_DATE_EPOCH's form, up to the end of 9999) stand
 /// for, as utcText writes it; nothing for anything else.

@@ -18,6 +18,11 @@ TEST(UtcTime, WritesAndReadsTheOneForm) {
     EXPECT_EQ(utcDay("2026-12-2"), "?");
     EXPECT_EQ(utcDay("2026/12/24T04:24:51Z"), "?");
     EXPECT_EQ(compactUtc("2026-12-24T04:24:51Z"), "20261224T042451Z");
+    EXPECT_TRUE(isCompactUtc("20261224T042451Z"));
+    for (const char* bad : {"", "99999999T999999Z", "20260230T000000Z", "2026-12-24T04:24:51Z",
+                            "20261224T042451", "20261224x042451Z"}) {
+        EXPECT_FALSE(isCompactUtc(bad)) << bad;
+    }
     EXPECT_EQ(utcTextOfSeconds("1798086291"), "2026-12-24T04:24:51Z");
     EXPECT_EQ(utcTextOfSeconds("0"), "1970-01-01T00:00:00Z");
     EXPECT_EQ(utcTextOfSeconds("253402300799"), "9999-12-31T23:59:59Z");

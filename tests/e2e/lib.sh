@@ -142,3 +142,15 @@ expect_end() {
 title_row1='quorb: a game of patience for small gods'
 question='Shall I pick a deity for you? [ynq]'
 role_menu='Choose the profession from which you draw worshippers.'
+
+# play_to_the_end: ignores every request, refuses every sign of favour and goes on at every
+# pause until the pane's command has ended.
+play_to_the_end() {
+    tries=$((E2E_DEADLINE * 10))
+    while ! has_file status; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the game did not end"
+        keys i n Escape
+        sleep 0.1
+    done
+}

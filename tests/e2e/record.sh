@@ -18,16 +18,6 @@ fresh() {
     scores=$XDG_DATA_HOME/quorb/scores
 }
 
-play_to_the_end() {
-    tries=$((E2E_DEADLINE * 10))
-    while ! has_file status; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "the game did not end"
-        keys i n Escape
-        sleep 0.1
-    done
-}
-
 count() { ls -A "$1" 2>/dev/null | grep -c "$2"; }
 
 # The pane with the lines the terminal wrapped joined again, blank lines left out.

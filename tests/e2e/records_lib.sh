@@ -51,16 +51,6 @@ records_cleanup() {
 # Fresh state and data folders for the next case.
 forget_records() { rm -rf "$XDG_STATE_HOME" "$XDG_DATA_HOME"; }
 
-# play_to_the_end: keys until the pane's command has ended.
-play_to_the_end() {
-    tries=$((E2E_DEADLINE * 10))
-    while ! has_file status; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "the game did not end"
-        keys i n Escape
-        sleep 0.1
-    done
-}
 
 # The pane with its wrapped rows joined, so that a long line can be looked for whole.
 joined_pane_has() { tmux -L "$E2E_SOCKET" capture-pane -p -J | grep -qF -- "$1"; }

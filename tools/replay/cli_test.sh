@@ -28,6 +28,24 @@ expect() {
 }
 
 # A recording of ours with one line changed by a sed expression.
+# one_game_kept SEEDED: a games folder holding died.quorb under its own name, and a score
+# table of one line naming it, of a seeded game (1) or not (0).
+one_game_kept() {
+    games="$XDG_STATE_HOME/quorb/games"
+    name=20261224T042451Z-215-died.quorb
+    mkdir -p "$games" "$XDG_DATA_HOME/quorb"
+    chmod 700 "$HOME" "$XDG_STATE_HOME" "$XDG_STATE_HOME/quorb" "$games" \
+        "$XDG_DATA_HOME" "$XDG_DATA_HOME/quorb" 2>/dev/null
+    cp "$recordings/died.quorb" "$games/$name"
+    printf 'version=%s\tended=2026-12-24T04:24:51Z\ttithe=21\tscore=215\tending=died' \
+        "$version" >"$XDG_DATA_HOME/quorb/scores"
+    printf '\tturns=177\tdeepest=4\tgod=Crom\talignment=Lawful\tprofession=Priest' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\trace=human\tgender=female\tdevotee=Priest\trank=Aspirant\tseed=1' \
+        >>"$XDG_DATA_HOME/quorb/scores"
+    printf '\tseeded=%s\tdebug=0\trecording=%s\n' "$1" "$name" >>"$XDG_DATA_HOME/quorb/scores"
+}
+
 edited() { sed "$1" "$recordings/died.quorb" >"$2"; }
 
 usage="Usage: quorb-replay [--all] FILE|N|last
@@ -134,19 +152,7 @@ for line in open(sys.argv[1]):
 ranks)
     # --check takes ranks and last as a replay does; a rank past the ordinary games points
     # to --all.
-    games="$XDG_STATE_HOME/quorb/games"
-    name=20261224T042451Z-215-died.quorb
-    mkdir -p "$games" "$XDG_DATA_HOME/quorb"
-    chmod 700 "$HOME" "$XDG_STATE_HOME" "$XDG_STATE_HOME/quorb" "$games" \
-        "$XDG_DATA_HOME" "$XDG_DATA_HOME/quorb" 2>/dev/null
-    cp "$recordings/died.quorb" "$games/$name"
-    printf 'version=%s\tended=2026-12-24T04:24:51Z\ttithe=21\tscore=215\tending=died' \
-        "$version" >"$XDG_DATA_HOME/quorb/scores"
-    printf '\tturns=177\tdeepest=4\tgod=Crom\talignment=Lawful\tprofession=Priest' \
-        >>"$XDG_DATA_HOME/quorb/scores"
-    printf '\trace=human\tgender=female\tdevotee=Priest\trank=Aspirant\tseed=1' \
-        >>"$XDG_DATA_HOME/quorb/scores"
-    printf '\tseeded=1\tdebug=0\trecording=%s\n' "$name" >>"$XDG_DATA_HOME/quorb/scores"
+    one_game_kept 1
     apart="quorb-scores has no rank 1: it ranks 0 games (1 seeded or debug game is ranked with --all)"
     "$replay" 1 </dev/null >out 2>err; status=$?
     expect 1 "quorb-replay: $apart"
@@ -201,19 +207,7 @@ same_file)
     expect 1 "quorb-replay: standard output and the recording x.quorb are the same file"
     cmp -s x.quorb "$recordings/died.quorb" || fail "--cast - >>x.quorb changed the recording"
     # The recording a rank or last names, as the games folder and the score table give it.
-    games="$XDG_STATE_HOME/quorb/games"
-    name=20261224T042451Z-215-died.quorb
-    mkdir -p "$games" "$XDG_DATA_HOME/quorb"
-    chmod 700 "$HOME" "$XDG_STATE_HOME" "$XDG_STATE_HOME/quorb" "$games" \
-        "$XDG_DATA_HOME" "$XDG_DATA_HOME/quorb" 2>/dev/null
-    cp "$recordings/died.quorb" "$games/$name"
-    printf 'version=%s\tended=2026-12-24T04:24:51Z\ttithe=21\tscore=215\tending=died' \
-        "$version" >"$XDG_DATA_HOME/quorb/scores"
-    printf '\tturns=177\tdeepest=4\tgod=Crom\talignment=Lawful\tprofession=Priest' \
-        >>"$XDG_DATA_HOME/quorb/scores"
-    printf '\trace=human\tgender=female\tdevotee=Priest\trank=Aspirant\tseed=1' \
-        >>"$XDG_DATA_HOME/quorb/scores"
-    printf '\tseeded=0\tdebug=0\trecording=%s\n' "$name" >>"$XDG_DATA_HOME/quorb/scores"
+    one_game_kept 0
     ln -s "$games/$name" game-link.quorb
     for choice in last 1; do
         refused "$games/$name" "$choice" "$games/$name"
