@@ -160,9 +160,12 @@ std::string tickGroup(std::string_view line, std::string_view label) {
     return "<g class=\"tick\">\n" + std::string(line) + std::string(label) + "</g>\n";
 }
 
+// The axes in a group of their own: the foot of the share axis is where a band's lower
+// end stops.
 std::string axes(const Box& box) {
-    return lineBetween(box.left, box.top, box.left, box.bottom(), "#000000") +
-           lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000");
+    return "<g class=\"axes\">\n" +
+           lineBetween(box.left, box.top, box.left, box.bottom(), "#000000") +
+           lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000") + "</g>\n";
 }
 
 // The left plot: the share of games at or above each tithe, both axes log.
