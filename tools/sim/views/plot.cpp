@@ -44,9 +44,9 @@ constexpr double kThinStep = 3;
 constexpr std::array<std::string_view, 7> kColours{"#0072b2", "#d55e00", "#009e73", "#cc79a7",
                                                    "#000000", "#e69f00", "#56b4e9"};
 // A dash pattern of its own for each of the five policies, so that lines which lie on one
-// another still show: the later, drawn on top, leave gaps for the earlier. The round caps
-// lengthen each dash by the line's width.
-constexpr std::array<std::string_view, 5> kDashes{"", "7 5", "0.5 4", "9 4 0.5 4", "3 6"};
+// another still show: the later, drawn on top, leave gaps for the earlier (with flat caps,
+// which do not lengthen the dashes into the gaps).
+constexpr std::array<std::string_view, 5> kDashes{"", "10 4", "1.5 2.5", "8 3 2 3", "5 5"};
 constexpr double kLineWidth = 2;
 // Light enough that every line shows through all the bands at once.
 constexpr std::string_view kBandOpacity = "0.14";
@@ -111,13 +111,14 @@ std::string pointsText(std::span<const PlotPoint> points) {
 }
 
 std::string polyline(std::vector<PlotPoint> points, std::size_t series) {
-    // A lone point as a line of no length: the round cap draws it as a dot.
-    if (points.size() == 1) {
+    // A lone point as a line of no length: a round cap draws it as a dot.
+    const bool lone = points.size() == 1;
+    if (lone) {
         points.push_back(points.front());
     }
     return "<polyline" + lineStyle(series) + " stroke-width=\"" + number(kLineWidth) +
-           "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" points=\"" + pointsText(points) +
-           "\"/>\n";
+           "\" stroke-linejoin=\"round\" stroke-linecap=\"" + (lone ? "round" : "butt") +
+           "\" points=\"" + pointsText(points) + "\"/>\n";
 }
 
 // A band as one translucent area: along its upper edge, then back along its lower.
@@ -408,7 +409,7 @@ std::string legendEntry(const PlotSeries& one, std::size_t index, double x, doub
     std::string text = "<g class=\"legend-entry\">\n";
     text += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 36) +
             "\" y2=\"" + number(y - 4) + "\"" + lineStyle(index) + " stroke-width=\"" +
-            number(kLineWidth) + "\" stroke-linecap=\"round\"/>\n";
+            number(kLineWidth) + "\"/>\n";
     text += textAt(x + 44, y, legendText(one), Anchor::start);
     return text + "</g>\n";
 }
