@@ -15,22 +15,18 @@ frames, which a --dump-dom under --virtual-time-budget does not wait for (the du
 last screen in most tries). Exits 77 (skipped) only where Chromium is not installed.
 """
 
-import fcntl
 import json
 import os
-import select
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-BROWSER = next((shutil.which(name) for name in ("chromium", "chromium-browser")
-                if shutil.which(name)), None)
-if BROWSER is None:
-    print("SKIP: Chromium is not installed (apt-get install chromium)")
-    sys.exit(77)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from chromium import Browser, chromium_or_skip  # noqa: E402
 
+BROWSER = chromium_or_skip()
 REPLAY, QUORB = sys.argv[1:3]
 DEADLINE = 60  # seconds for a page to show what it must, on a loaded machine
 SEED = 29018
@@ -57,87 +53,15 @@ def fail(what):
     FAILURES.append(what)
 
 
-class Browser:
-    """Headless Chromium driven through its DevTools protocol on a pipe (fds 3 and 4)."""
-
-    def __init__(self, work):
-        commands_read, self.commands = os.pipe()
-        self.replies, replies_write = os.pipe()
-
-        def hand_over_pipes():
-            # Out of the way first, so that neither end is written over by the other.
-            high = [fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (commands_read, replies_write)]
-            os.dup2(high[0], 3)
-            os.dup2(high[1], 4)
-
-        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=work + "/config",
-                   XDG_CACHE_HOME=work + "/cache")
-        self.log = open(os.path.join(work, "chromium.log"), "wb")
-        self.process = subprocess.Popen(
-            [BROWSER, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--remote-debugging-pipe", "--user-data-dir=" + os.path.join(work, "profile"),
-             "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, env=env,
-            preexec_fn=hand_over_pipes, pass_fds=(3, 4))
-        os.close(commands_read)
-        os.close(replies_write)
-        self.buffer = b""
-        self.next_id = 0
-
-    def call(self, method, params=None, session=None):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        os.write(self.commands, json.dumps(message).encode() + b"\0")
-        end = time.monotonic() + DEADLINE
-        while True:
-            while b"\0" in self.buffer:
-                text, self.buffer = self.buffer.split(b"\0", 1)
-                reply = json.loads(text)
-                if reply.get("id") == self.next_id:
-                    if "error" in reply:
-                        raise RuntimeError(f"{method}: {reply['error']}")
-                    return reply["result"]
-            left = end - time.monotonic()
-            if left <= 0 or not select.select([self.replies], [], [], left)[0]:
-                raise RuntimeError(f"{method}: no answer from Chromium")
-            chunk = os.read(self.replies, 65536)
-            if not chunk:
-                raise RuntimeError(f"{method}: Chromium ended")
-            self.buffer += chunk
-
-    def open(self, url):
-        """A new tab at url; the session that speaks to it."""
-        target = self.call("Target.createTarget", {"url": url})["targetId"]
-        return self.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
-            "sessionId"]
-
-    def read(self, session):
-        result = self.call("Runtime.evaluate", {"expression": READ_PAGE, "returnByValue": True},
-                           session)
-        return json.loads(result["result"]["value"])
-
-    def close(self):
-        try:
-            self.call("Browser.close")
-        except (RuntimeError, OSError):
-            pass
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.commands)
-        os.close(self.replies)
-        self.log.close()
+def read(browser, session):
+    return json.loads(browser.evaluate(session, READ_PAGE))
 
 
 def until_rows(browser, session, wanted):
     """Reads the page until its terminal rows, trailing blank rows dropped, are `wanted`."""
     end = time.monotonic() + DEADLINE
     while True:
-        page = browser.read(session)
+        page = read(browser, session)
         rows = page["rows"]
         while rows and not rows[-1]:
             rows.pop()
@@ -214,7 +138,7 @@ def check_injection(browser, work, recording):
     session = browser.open("file://" + page_file)
     end = time.monotonic() + DEADLINE
     while True:
-        page = browser.read(session)
+        page = read(browser, session)
         rows = page["rows"]
         shown = any(rows[i:i + len(wrapped)] == wrapped for i in range(len(rows)))
         if shown or time.monotonic() > end:
@@ -238,7 +162,7 @@ def main():
             del os.environ[name]
         os.environ.update(HOME=work, XDG_STATE_HOME=work + "/state", XDG_DATA_HOME=work + "/data")
         recording, last = play_and_record(work)
-        browser = Browser(work)
+        browser = Browser(BROWSER, work, DEADLINE)
         try:
             check_game(browser, work, recording, last)
             check_injection(browser, work, recording)
@@ -247,11 +171,7 @@ def main():
         finally:
             browser.close()
         if FAILURES:
-            with open(os.path.join(work, "chromium.log"), encoding="utf-8",
-                      errors="replace") as log:
-                # Without a session bus it complains of D-Bus at every turn: not news.
-                lines = [line for line in log if "dbus" not in line]
-                print("--- Chromium's log (last lines):\n" + "".join(lines[-20:]))
+            print("--- Chromium's log (last lines):\n" + browser.log_tail())
     for failure in FAILURES:
         print("FAIL:", failure)
     if not FAILURES:

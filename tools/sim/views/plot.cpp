@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/markup_text.h"
@@ -32,22 +33,26 @@ struct Box {
 constexpr double kWidth = 960;
 constexpr Box kTitheBox{80, 76, 360, 300};
 constexpr Box kDeepestBox{560, 76, 360, 300};
-constexpr double kLegendTop = 466;
+constexpr double kLegendTop = 480;
 constexpr double kLegendRow = 20;
 constexpr double kLegendColumn = 440;
 // Three pixels apart keeps a tail's line within a few hundred points at any number of games.
 constexpr double kThinStep = 3;
 
 // Colours that stay apart for the colour-blind (Okabe and Ito), yellow left out as it
-// vanishes on white; past seven series the colours come round again with a dash.
+// vanishes on white, and the fifth black so that neighbours in the list differ in lightness.
 constexpr std::array<std::string_view, 7> kColours{"#0072b2", "#d55e00", "#009e73", "#cc79a7",
-                                                   "#e69f00", "#56b4e9", "#000000"};
-constexpr std::array<std::string_view, 3> kDashes{"", "8 3", "2 2"};
+                                                   "#000000", "#e69f00", "#56b4e9"};
+// A dash pattern of its own for each of the five policies, so that lines which lie on one
+// another still show: the later, drawn on top, leave gaps for the earlier (with flat caps,
+// which do not lengthen the dashes into the gaps).
+constexpr std::array<std::string_view, 5> kDashes{"", "10 4", "1.5 2.5", "8 3 2 3", "5 5"};
+constexpr double kLineWidth = 2;
+// Light enough that every line shows through all the bands at once.
+constexpr std::string_view kBandOpacity = "0.14";
 
 std::string_view colourOf(std::size_t series) { return kColours[series % kColours.size()]; }
-std::string_view dashOf(std::size_t series) {
-    return kDashes[(series / kColours.size()) % kDashes.size()];
-}
+std::string_view dashOf(std::size_t series) { return kDashes[series % kDashes.size()]; }
 
 // One decimal, never "-0.0", in any locale.
 std::string number(double value) {
@@ -83,18 +88,8 @@ std::string superscript(int exponent) {
     return text;
 }
 
-// 10^exponent as a tick label: plain digits near 1, a power of ten beyond.
-std::string decadeLabel(int exponent) {
-    if (exponent >= 0 && exponent <= 3) {
-        std::string label = "1";
-        label.append(static_cast<std::size_t>(exponent), '0');
-        return label;
-    }
-    if (exponent < 0 && exponent >= -3) {
-        return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + "1";
-    }
-    return "10" + superscript(exponent);
-}
+// 10^exponent as a tick label, in the one form of every decade, 1 and 0.1 too.
+std::string decadeLabel(int exponent) { return "10" + superscript(exponent); }
 
 std::string lineStyle(std::size_t series) {
     std::string style = " fill=\"none\" stroke=\"" + std::string(colourOf(series)) + "\"";
@@ -104,25 +99,35 @@ std::string lineStyle(std::size_t series) {
     return style;
 }
 
-std::string polyline(std::span<const PlotPoint> points, std::size_t series) {
-    std::string text = "<polyline" + lineStyle(series) +
-                       " stroke-width=\"1.5\" stroke-linejoin=\"round\" "
-                       "stroke-linecap=\"round\" points=\"";
-    const auto addPoint = [&text](const PlotPoint& point) {
-        text += number(point.x);
-        text += ',';
-        text += number(point.y);
-    };
+std::string pointsText(std::span<const PlotPoint> points) {
+    std::string text;
     for (std::size_t i = 0; i < points.size(); ++i) {
         text += i == 0 ? "" : " ";
-        addPoint(points[i]);
+        text += number(points[i].x);
+        text += ',';
+        text += number(points[i].y);
     }
-    // A lone point as a line of no length: the round cap draws it as a dot.
-    if (points.size() == 1) {
-        text += ' ';
-        addPoint(points[0]);
+    return text;
+}
+
+std::string polyline(std::vector<PlotPoint> points, std::size_t series) {
+    // A lone point as a line of no length: a round cap draws it as a dot.
+    const bool lone = points.size() == 1;
+    if (lone) {
+        points.push_back(points.front());
     }
-    return text + "\"/>\n";
+    return "<polyline" + lineStyle(series) + " stroke-width=\"" + number(kLineWidth) +
+           "\" stroke-linejoin=\"round\" stroke-linecap=\"" + (lone ? "round" : "butt") +
+           "\" points=\"" + pointsText(points) + "\"/>\n";
+}
+
+// A band as one translucent area: along its upper edge, then back along its lower.
+std::string polygon(std::vector<PlotPoint> upper, std::span<const PlotPoint> lower,
+                    std::size_t series) {
+    upper.insert(upper.end(), lower.rbegin(), lower.rend());
+    return "<polygon fill=\"" + std::string(colourOf(series)) + "\" fill-opacity=\"" +
+           std::string(kBandOpacity) + "\" stroke=\"none\" points=\"" + pointsText(upper) +
+           "\"/>\n";
 }
 
 enum class Anchor { start, middle, end };
@@ -150,9 +155,18 @@ std::string verticalLabel(const Box& box, std::string_view content, std::string_
                       number(x) + " " + number(y) + ")\"");
 }
 
+// A tick's line and label in one group, so that a reader of the file can tell which value
+// each line stands for.
+std::string tickGroup(std::string_view line, std::string_view label) {
+    return "<g class=\"tick\">\n" + std::string(line) + std::string(label) + "</g>\n";
+}
+
+// The axes in a group of their own: the foot of the share axis is where a band's lower
+// end stops.
 std::string axes(const Box& box) {
-    return lineBetween(box.left, box.top, box.left, box.bottom(), "#000000") +
-           lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000");
+    return "<g class=\"axes\">\n" +
+           lineBetween(box.left, box.top, box.left, box.bottom(), "#000000") +
+           lineBetween(box.left, box.bottom(), box.right(), box.bottom(), "#000000") + "</g>\n";
 }
 
 // The left plot: the share of games at or above each tithe, both axes log.
@@ -187,8 +201,9 @@ class TithePlot {
         std::string text;
         for (int decade = 0; decade <= xDecades_; ++decade) {
             const double at = x(std::pow(10.0, decade));
-            text += lineBetween(at, kTitheBox.top, at, kTitheBox.bottom(), "#dddddd");
-            text += textAt(at, kTitheBox.bottom() + 16, decadeLabel(decade), Anchor::middle);
+            text +=
+                tickGroup(lineBetween(at, kTitheBox.top, at, kTitheBox.bottom(), "#dddddd"),
+                          textAt(at, kTitheBox.bottom() + 16, decadeLabel(decade), Anchor::middle));
             for (int step = 2; step <= 9 && decade < xDecades_; ++step) {
                 const double minor = x(step * std::pow(10.0, decade));
                 text += lineBetween(minor, kTitheBox.bottom(), minor, kTitheBox.bottom() + 3,
@@ -197,8 +212,9 @@ class TithePlot {
         }
         for (int decade = 0; decade <= yDecades_; ++decade) {
             const double at = y(std::pow(10.0, -decade));
-            text += lineBetween(kTitheBox.left, at, kTitheBox.right(), at, "#dddddd");
-            text += textAt(kTitheBox.left - 6, at + 4, decadeLabel(-decade), Anchor::end);
+            text +=
+                tickGroup(lineBetween(kTitheBox.left, at, kTitheBox.right(), at, "#dddddd"),
+                          textAt(kTitheBox.left - 6, at + 4, decadeLabel(-decade), Anchor::end));
         }
         text += axes(kTitheBox);
         text += textAt(kTitheBox.left + kTitheBox.width / 2, kTitheBox.bottom() + 36,
@@ -207,37 +223,52 @@ class TithePlot {
         text += verticalLabel(kTitheBox, "Share of games with a tithe ≥ x (log scale)",
                               "tithe-y-label");
         text += textAt(kTitheBox.left, kTitheBox.bottom() + 56,
-                       games_ >= 10 ? "The share axis ends at 1 game in " + grouped(games_) + "."
-                                    : std::string("The share axis ends at 0.1."),
+                       "Shaded: each share's 95% Wilson interval, on its own (pointwise).",
                        Anchor::start, " class=\"note\" font-size=\"11\"");
         text += textAt(kTitheBox.left, kTitheBox.bottom() + 70,
+                       games_ >= 10 ? "The share axis ends at 1 game in " + grouped(games_) +
+                                          ", and the bands with it."
+                                    : std::string("The share axis ends at 10⁻¹."),
+                       Anchor::start, " class=\"note\" font-size=\"11\"");
+        text += textAt(kTitheBox.left, kTitheBox.bottom() + 84,
                        "A tithe of 0 has no place on a log axis: the legend counts those games.",
                        Anchor::start, " class=\"note\" font-size=\"11\"");
         return text;
     }
 
     std::vector<PlotPoint> line(const PlotSeries& one) const {
-        const std::vector<TailShare>& tail = one.titheTail;
+        return stairs(one.titheTail, [](const TailShare& at) { return at.share; });
+    }
+    std::vector<PlotPoint> bandTop(const PlotSeries& one) const {
+        return stairs(one.titheTail, [](const TailShare& at) { return at.band.high; });
+    }
+    std::vector<PlotPoint> bandFoot(const PlotSeries& one) const {
+        return stairs(one.titheTail, [](const TailShare& at) { return at.band.low; });
+    }
+
+  private:
+    // The tail as stairs of one of its figures, thinned.
+    std::vector<PlotPoint> stairs(const std::vector<TailShare>& tail,
+                                  double (*figure)(const TailShare&)) const {
         std::vector<PlotPoint> stairs;
         if (tail.empty()) {
             return stairs;
         }
         // From 1 up to the lowest tithe above 0 the share stays that of the lowest.
         if (tail.front().value > 1) {
-            stairs.push_back({x(1), y(tail.front().share)});
+            stairs.push_back({x(1), y(figure(tail.front()))});
         }
         for (std::size_t i = 0; i < tail.size(); ++i) {
-            stairs.push_back({x(tail[i].value), y(tail[i].share)});
+            stairs.push_back({x(tail[i].value), y(figure(tail[i]))});
             if (i + 1 < tail.size()) {
                 // The share falls to the next one across the bucket's values: at once for
                 // an exact value, along the step for a wide bucket.
-                stairs.push_back({x(tail[i].highest), y(tail[i + 1].share)});
+                stairs.push_back({x(tail[i].highest), y(figure(tail[i + 1]))});
             }
         }
         return thinPath(stairs, kThinStep);
     }
 
-  private:
     std::uint64_t games_ = 0;
     int xDecades_ = 0;
     int yDecades_ = 0;
@@ -269,13 +300,14 @@ class DeepestPlot {
         std::string text;
         for (int tick = 0; tick <= ticks_; ++tick) {
             const double at = y(tick * step_);
-            text += lineBetween(kDeepestBox.left, at, kDeepestBox.right(), at, "#dddddd");
-            text += textAt(kDeepestBox.left - 6, at + 4, tickLabel(tick), Anchor::end);
+            text += tickGroup(lineBetween(kDeepestBox.left, at, kDeepestBox.right(), at, "#dddddd"),
+                              textAt(kDeepestBox.left - 6, at + 4, tickLabel(tick), Anchor::end));
         }
         for (const int level : {1, 10, 20, 30, 40, 50, 60, 65}) {
             const double at = x(level + 0.5);
-            text += lineBetween(at, kDeepestBox.bottom(), at, kDeepestBox.bottom() + 4, "#000000");
-            text += textAt(at, kDeepestBox.bottom() + 16, whole(level), Anchor::middle);
+            text += tickGroup(
+                lineBetween(at, kDeepestBox.bottom(), at, kDeepestBox.bottom() + 4, "#000000"),
+                textAt(at, kDeepestBox.bottom() + 16, whole(level), Anchor::middle));
         }
         text += axes(kDeepestBox);
         text += textAt(kDeepestBox.left + kDeepestBox.width / 2, kDeepestBox.bottom() + 36,
@@ -375,10 +407,32 @@ std::string legendText(const PlotSeries& one) {
 
 std::string legendEntry(const PlotSeries& one, std::size_t index, double x, double y) {
     std::string text = "<g class=\"legend-entry\">\n";
-    text += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 28) +
-            "\" y2=\"" + number(y - 4) + "\"" + lineStyle(index) + " stroke-width=\"3\"/>\n";
-    text += textAt(x + 36, y, legendText(one), Anchor::start);
+    text += "<line x1=\"" + number(x) + "\" y1=\"" + number(y - 4) + "\" x2=\"" + number(x + 36) +
+            "\" y2=\"" + number(y - 4) + "\"" + lineStyle(index) + " stroke-width=\"" +
+            number(kLineWidth) + "\"/>\n";
+    text += textAt(x + 44, y, legendText(one), Anchor::start);
     return text + "</g>\n";
+}
+
+constexpr std::string_view kTithePanelTitle = "share of games with a tithe at or above each value";
+constexpr std::string_view kDeepestPanelTitle = "share of games per deepest level";
+
+std::string panelTitle(const Box& box, std::string_view words) {
+    return textAt(box.left + box.width / 2, 62, words, Anchor::middle,
+                  " class=\"panel-title\" font-size=\"13\"");
+}
+
+// Each series' line under its name, in the order of the legend, the later on top.
+template <typename LineOf>
+std::string seriesGroups(std::span<const PlotSeries> series, const LineOf& lineOf) {
+    std::string text;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        text += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
+        std::vector<PlotPoint> points = lineOf(series[i]);
+        text += points.empty() ? "" : polyline(std::move(points), i);
+        text += "</g>\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -398,7 +452,7 @@ std::vector<PlotPoint> thinPath(std::span<const PlotPoint> path, double step) {
 std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) {
     // Two columns where every entry fits in one, at some 6.5 pixels a character.
     const bool wide = std::all_of(series.begin(), series.end(), [](const PlotSeries& one) {
-        return static_cast<double>(legendText(one).size()) * 6.5 + 36 < kLegendColumn - 16;
+        return static_cast<double>(legendText(one).size()) * 6.5 + 44 < kLegendColumn - 16;
     });
     const std::size_t columns = wide ? 2 : 1;
     const std::size_t rows = (series.size() + columns - 1) / columns;
@@ -416,31 +470,23 @@ std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) 
     svg += textAt(kWidth / 2, 30, title, Anchor::middle, " id=\"title\" font-size=\"18\"");
 
     const TithePlot tithe(series);
-    svg += "<g id=\"tithe-plot\">\n";
-    svg += textAt(kTitheBox.left + kTitheBox.width / 2, 62,
-                  "Tithe: the share of games at or above each value", Anchor::middle,
-                  " font-size=\"13\"");
-    svg += tithe.frame();
+    svg += "<g id=\"tithe-plot\">\n" + panelTitle(kTitheBox, kTithePanelTitle) + tithe.frame();
+    // The bands first, all of them, so that they lie behind every line.
+    svg += "<g id=\"tithe-bands\">\n";
     for (std::size_t i = 0; i < series.size(); ++i) {
-        svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
-        const std::vector<PlotPoint> points = tithe.line(series[i]);
-        svg += points.empty() ? "" : polyline(points, i);
+        const std::vector<PlotPoint> top = tithe.bandTop(series[i]);
+        svg += "<g class=\"band\">\n<title>" + xmlText(series[i].name) + "</title>\n";
+        svg += top.empty() ? "" : polygon(top, tithe.bandFoot(series[i]), i);
         svg += "</g>\n";
     }
     svg += "</g>\n";
+    svg += seriesGroups(series, [&tithe](const PlotSeries& one) { return tithe.line(one); });
+    svg += "</g>\n";
 
     const DeepestPlot deepest(series);
-    svg += "<g id=\"deepest-plot\">\n";
-    svg += textAt(kDeepestBox.left + kDeepestBox.width / 2, 62,
-                  "Deepest level: the share of games that got no deeper", Anchor::middle,
-                  " font-size=\"13\"");
-    svg += deepest.frame();
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        svg += "<g class=\"series\">\n<title>" + xmlText(series[i].name) + "</title>\n";
-        const std::vector<PlotPoint> points = deepest.line(series[i]);
-        svg += points.empty() ? "" : polyline(points, i);
-        svg += "</g>\n";
-    }
+    svg +=
+        "<g id=\"deepest-plot\">\n" + panelTitle(kDeepestBox, kDeepestPanelTitle) + deepest.frame();
+    svg += seriesGroups(series, [&deepest](const PlotSeries& one) { return deepest.line(one); });
     svg += "</g>\n";
 
     svg += "<g id=\"legend\">\n";
@@ -455,8 +501,8 @@ std::string plotSvg(std::span<const PlotSeries> series, std::string_view title) 
 }
 
 std::string plotSvg(const RunView& view) {
-    return plotSvg(view.plot, "quorb-sim: " + whole(view.games) + " games, seeds " +
-                                  seedRangesText(view.run.seeds));
+    return plotSvg(view.plot, "Tithe and deepest level by answer policy: " + grouped(view.games) +
+                                  " games each, seeds " + seedRangesText(view.run.seeds));
 }
 
 }  // namespace quorb

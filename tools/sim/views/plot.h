@@ -11,9 +11,10 @@
 namespace quorb {
 
 /// A self-contained SVG 1.1 document: on the left the share of games at or above each tithe
-/// (both axes log, games with a tithe of 0 counted in the legend), on the right the share of
-/// games by deepest level 1..65, one line per series in the same colour, and a legend. No
-/// scripts, no references outside the file; the same figures give the same bytes.
+/// (both axes log, games with a tithe of 0 counted in the legend) with a band of its 95%
+/// Wilson interval behind each line, on the right the share of games per deepest level
+/// 1..65, each series in its colour and dash pattern in both, and a legend. No scripts, no
+/// references outside the file; the same figures give the same bytes.
 std::string plotSvg(std::span<const PlotSeries> series, std::string_view title);
 
 /// plotSvg of a run's policies, under a title of its games and seeds.

@@ -13,9 +13,9 @@ std::vector<TailShare> tailShares(const ValueHistogram& values) {
     std::uint64_t atOrAbove = values.count();
     for (const ValueHistogram::Bucket& bucket : buckets) {
         if (bucket.lowest >= 1) {
-            shares.push_back(
-                {bucket.lowest, bucket.highest,
-                 static_cast<double>(atOrAbove) / static_cast<double>(values.count())});
+            shares.push_back({bucket.lowest, bucket.highest,
+                              static_cast<double>(atOrAbove) / static_cast<double>(values.count()),
+                              atOrAbove, proportionInterval95(atOrAbove, values.count())});
         }
         atOrAbove -= bucket.count;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/stats/proportion_interval.h"
 #include "sim/stats/value_histogram.h"
 #include "state/game.h"
 
@@ -15,6 +16,8 @@ struct TailShare {
     std::int32_t value = 0;    ///< the bucket's lowest value
     std::int32_t highest = 0;  ///< its highest
     double share = 0;
+    std::uint64_t atOrAbove = 0;  ///< the values the share counts
+    Interval band;                ///< the share's 95% Wilson interval, on its own
 };
 
 /// The share at or above the lowest value of each filled bucket from 1 up, lowest first:

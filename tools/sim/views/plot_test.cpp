@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/stats/proportion_interval.h"
 #include "sim/views/plot_series.h"
 
 namespace quorb {
@@ -39,6 +40,49 @@ std::vector<std::string> polylines(const std::string& svg) {
     return lines;
 }
 
+// The points attribute of each band's polygon, in the order of the document.
+std::vector<std::string> polygons(const std::string& svg) {
+    std::vector<std::string> areas;
+    const std::string opening = "<polygon";
+    for (std::size_t at = svg.find(opening); at != std::string::npos;
+         at = svg.find(opening, at + 1)) {
+        const std::size_t start = svg.find("points=\"", at) + 8;
+        areas.push_back(svg.substr(start, svg.find('"', start) - start));
+    }
+    return areas;
+}
+
+// The value of an attribute of each element that opens with opening, in document order.
+std::vector<std::string> attributes(const std::string& svg, const std::string& opening,
+                                    const std::string& name) {
+    std::vector<std::string> values;
+    for (std::size_t at = svg.find(opening); at != std::string::npos;
+         at = svg.find(opening, at + 1)) {
+        const std::size_t end = svg.find('>', at);
+        const std::size_t found = svg.find(" " + name + "=\"", at);
+        if (found == std::string::npos || found > end) {
+            values.emplace_back();
+            continue;
+        }
+        const std::size_t start = found + name.size() + 3;
+        values.push_back(svg.substr(start, svg.find('"', start) - start));
+    }
+    return values;
+}
+
+// The labels of the ticks of one plot, in the order of the document.
+std::vector<std::string> tickLabels(const std::string& svg, const std::string& plot) {
+    const std::size_t from = svg.find("<g id=\"" + plot + "\">");
+    const std::string part = svg.substr(from, svg.find("\n</g>\n<g id=", from) - from);
+    std::vector<std::string> labels;
+    for (std::size_t at = part.find("<g class=\"tick\">"); at != std::string::npos;
+         at = part.find("<g class=\"tick\">", at + 1)) {
+        const std::size_t start = part.find('>', part.find("<text", at)) + 1;
+        labels.push_back(part.substr(start, part.find("</text>", start) - start));
+    }
+    return labels;
+}
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -59,6 +103,14 @@ TEST(TailShares, AreTheExactShareAtOrAboveEachValueFromOne) {
     EXPECT_DOUBLE_EQ(shares[1].share, 3.0 / 6);
     EXPECT_EQ(shares[2].value, 10);
     EXPECT_DOUBLE_EQ(shares[2].share, 1.0 / 6);
+
+    for (const TailShare& share : shares) {
+        const Interval wilson = proportionInterval95(share.atOrAbove, 6);
+        EXPECT_EQ(share.band.low, wilson.low) << share.value;
+        EXPECT_EQ(share.band.high, wilson.high) << share.value;
+    }
+    EXPECT_EQ(shares[0].atOrAbove, 4U);
+    EXPECT_EQ(shares[2].atOrAbove, 1U);
 
     EXPECT_TRUE(tailShares(ValueHistogram()).empty()) << "no games";
     EXPECT_TRUE(tailShares(histogramOf({{0, 5}, {-3, 1}})).empty()) << "no tithe above 0";
@@ -144,6 +196,27 @@ TEST(PlotSvg, MapsEachTailShareOntoLogAxesAsStairs) {
     EXPECT_EQ(lines[1], "80.0,166.3 163.9,166.3");
 }
 
+TEST(PlotSvg, DrawsEachSharesWilsonIntervalAsABandBehindTheLines) {
+    // Ten games: the share of 1 at a tithe of 1 and of 1 in 10 at 1000, with their
+    // intervals [0.722, 1] and [0.0179, 0.404]; the lowest is below the axis, so it ends there.
+    const ValueHistogram steep = histogramOf({{1, 9}, {1000, 1}});
+    const ValueHistogram levels = histogramOf({{1, 2}});
+    const std::vector<PlotSeries> series{plotSeries("steep", steep, levels),
+                                         plotSeries("again", steep, levels)};
+    const std::string svg = plotSvg(series, "t");
+    const std::vector<std::string> bands = polygons(svg);
+    ASSERT_EQ(bands.size(), 2U);
+    EXPECT_EQ(bands[0], "80.0,76.0 80.0,194.0 440.0,194.0 440.0,376.0 80.0,376.0 80.0,118.4");
+    EXPECT_EQ(bands[1], bands[0]);
+    EXPECT_EQ(attributes(svg, "<polygon", "fill"), (std::vector<std::string>{"#0072b2", "#d55e00"}))
+        << "each in its line's colour";
+    const std::vector<std::string> opacity = attributes(svg, "<polygon", "fill-opacity");
+    ASSERT_EQ(opacity.size(), 2U);
+    EXPECT_LT(std::stod(opacity[0]), 0.5) << "translucent";
+    EXPECT_LT(svg.rfind("<polygon"), svg.find("<polyline")) << "every band behind every line";
+    EXPECT_NE(svg.find("95% Wilson interval"), std::string::npos) << "the note says what they are";
+}
+
 TEST(PlotSvg, DrawsTheDeepestLevelsAsStepsOfTheirShare) {
     const ValueHistogram tithes = histogramOf({{0, 3}});
     // Two of three games at level 1, one at 3: ticks every 20% up to 80%.
@@ -160,6 +233,7 @@ TEST(PlotSvg, DrawsTheDeepestLevelsAsStepsOfTheirShare) {
     }
     EXPECT_EQ(svg.find(">100%<"), std::string::npos);
     EXPECT_NE(svg.find("help: 3 games, tithe 0 in 3 (100.0%)"), std::string::npos);
+    EXPECT_NE(svg.find(">share of games per deepest level</text>"), std::string::npos);
 }
 
 TEST(PlotSvg, LabelsSmallSharesWithTheirDecimalsAndCountsLevelsOffTheAxis) {
@@ -195,12 +269,13 @@ TEST(PlotSvg, SpansTheDecadesOfTheLargestTitheAndOneGameInTheMost) {
     const std::vector<PlotSeries> series{plotSeries("many", many, levels),
                                          plotSeries("few", few, levels)};
     const std::string svg = plotSvg(series, "t");
-    EXPECT_NE(svg.find(">10⁹<"), std::string::npos);
-    EXPECT_EQ(svg.find(">10¹⁰<"), std::string::npos);
-    EXPECT_NE(svg.find(">1000<"), std::string::npos);
-    EXPECT_NE(svg.find(">10⁻⁵<"), std::string::npos);
-    EXPECT_EQ(svg.find(">10⁻⁶<"), std::string::npos);
-    EXPECT_NE(svg.find("ends at 1 game in 200,001."), std::string::npos);
+    // Every decade in one form, 1 and 0.1 as much as the far ones.
+    const std::vector<std::string> labels = tickLabels(svg, "tithe-plot");
+    const std::vector<std::string> wanted{"10⁰",  "10¹",  "10²",  "10³", "10⁴", "10⁵",
+                                          "10⁶",  "10⁷",  "10⁸",  "10⁹", "10⁰", "10⁻¹",
+                                          "10⁻²", "10⁻³", "10⁻⁴", "10⁻⁵"};
+    EXPECT_EQ(labels, wanted) << "across from 1 to 10⁹, then down from 1 to 10⁻⁵";
+    EXPECT_NE(svg.find("ends at 1 game in 200,001, and the bands with it."), std::string::npos);
     EXPECT_NE(svg.find("many: 200,001 games, tithe 0 in 200 (0.1%)"), std::string::npos);
     EXPECT_NE(svg.find("few: 30 games, tithe 0 in 0 (0.0%)"), std::string::npos);
 
@@ -223,14 +298,16 @@ TEST(PlotSvg, EscapesNamesAndTitleAndStaysValidWithoutGames) {
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=", 0), 0U);
     EXPECT_NE(svg.find("runs &lt;1&gt; &amp; &lt;2&gt;"), std::string::npos);
     EXPECT_EQ(svg.find("<1>"), std::string::npos);
-    EXPECT_EQ(occurrences(svg, "a&lt;b &amp; &quot;c&quot;"), 3U)
-        << "the series of both plots and the legend";
+    EXPECT_EQ(occurrences(svg, "a&lt;b &amp; &quot;c&quot;"), 4U)
+        << "the band, the series of both plots and the legend";
     EXPECT_EQ(svg.find("a<b"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "<g class=\"series\">"), 4U);
     EXPECT_EQ(occurrences(svg, "<g class=\"legend-entry\">"), 2U);
     EXPECT_NE(svg.find("none: 0 games, tithe 0 in 0 (0.0%)"), std::string::npos);
-    EXPECT_NE(svg.find("The share axis ends at 0.1."), std::string::npos) << "a decade at least";
+    EXPECT_NE(svg.find("The share axis ends at 10⁻¹."), std::string::npos) << "a decade at least";
     EXPECT_TRUE(polylines(svg).empty());
+    EXPECT_TRUE(polygons(svg).empty()) << "no band without a tail";
+    EXPECT_EQ(occurrences(svg, "<g class=\"band\">"), 2U);
     for (const std::string bad : {"nan", "inf", "-0.0"}) {
         EXPECT_EQ(svg.find(bad), std::string::npos) << bad;
     }
@@ -259,7 +336,16 @@ TEST(PlotSvg, GivesEachSeriesItsOwnStrokeAndTheSameBytesForTheSameFigures) {
     }
     const std::string svg = plotSvg(series, "nine");
     EXPECT_EQ(svg, plotSvg(same, "nine"));
-    // The swatches: seven colours, then the first two again with a dash.
+    // Each of the first five, the policies, has a dash pattern of its own, in both plots.
+    const std::vector<std::string> dashes = attributes(svg, "<polyline", "stroke-dasharray");
+    ASSERT_EQ(dashes.size(), 18U);
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(dashes[i], dashes[j]) << i << " and " << j;
+        }
+        EXPECT_EQ(dashes[i + 9], dashes[i]) << "the same pattern in the deepest level's plot";
+    }
+    // The swatches: each a stroke of its own.
     std::vector<std::string> strokes;
     const std::string legend = svg.substr(svg.find("<g id=\"legend\">"));
     for (std::size_t at = legend.find("stroke=\""); at != std::string::npos;
