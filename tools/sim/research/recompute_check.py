@@ -21,7 +21,7 @@ GAMES = 1500  # enough for every interval of a policy to be given, not of a --by
 POLICIES = ["help", "patient", "smite"]
 # The fewest games from which each mean gets its interval, as quorb-sim(6) says.
 INTERVAL_GAMES = {"score": 500, "tithe": 500, "turns": 30, "deepest_level": 30,
-                  "answered": 100, "ignored": 100, "punished": 100, "sacrifice_worth": 1000,
+                  "answered": 100, "ignored": 300, "punished": 100, "sacrifice_worth": 1000,
                   "tithe_difference": 1000}
 failures = []
 

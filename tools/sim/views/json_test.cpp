@@ -414,12 +414,11 @@ void expectMeanIntervals(const Json& figures, std::uint64_t games, bool row,
             using Holder = typename std::remove_cvref_t<decltype(field)>::Holder;
             const Figure& figure = field.figure;
             const bool histogram = std::is_same_v<Holder, ValueHistogram>;
-            if (figure.kind == FigureKind::measure) {
+            if (figure.kind == FigureKind::measure ||
+                (figure.kind == FigureKind::difference && holds(figures, figure.json))) {
                 expectMean(figure, figures[figure.json], histogram);
             } else if (figure.kind == FigureKind::perGame && !row) {
                 expectMean(figure, figures["per_game"][figure.json], histogram);
-            } else if (figure.kind == FigureKind::difference && holds(figures, figure.json)) {
-                expectMean(figure, figures[figure.json], histogram);
             }
         });
     };

@@ -78,6 +78,7 @@ std::vector<std::string> meanNeeds() {
         }
     });
     std::vector<std::string> phrases;
+    phrases.reserve(needs.size());
     for (const auto& [games, names] : needs) {
         phrases.push_back(format(phrases.empty() ? "a mean needs %llu games for " : "%llu for ",
                                  static_cast<unsigned long long>(games)) +
