@@ -162,7 +162,7 @@ void expectEnd(const std::string& shown, const Json& interval, std::size_t end,
 }
 
 // The line that starts with label, the nth time from the top.
-std::string lineOf(const std::vector<std::string>& lines, const std::string& label, int nth = 1) {
+std::string lineOf(const std::vector<std::string>& lines, const std::string& label, long nth = 1) {
     for (const std::string& line : lines) {
         if (line.starts_with(label) && --nth == 0) {
             return line;
@@ -325,9 +325,9 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
 
     struct Row {
         const char* label;
-        int nth;
+        long nth;
         std::vector<const char*> path;  ///< within the policy's object
-        int end = -1;                   ///< which end of an interval, or -1 for a number
+        long end = -1;                  ///< which end of an interval, or -1 for a number
     };
     const Row rows[] = {
         {"Offered Amulet %", 1, {"endings", "offered", "percent"}},
