@@ -1,18 +1,21 @@
 // Measures how often the intervals of intervals.h hold the true figure. The games of a
 // quorb-sim --csv file are the population; runs of each size are drawn from it with
 // replacement, and each run's interval is checked against the population's own figure.
-// --policy and --profession keep one policy's rows (a file of --answer all mixes them) and,
-// optionally, one --by profession cell of it.
+// Every policy of the file is measured on its own (--policy keeps one), for every measure,
+// count per game and the tithe and score against the file's first policy on the same game;
+// --profession keeps the games of one --by profession cell. A last table gives, for each
+// figure, the lowest coverage over the policies beside the games from which the outputs show
+// its interval.
 
 #include <getopt.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +24,45 @@
 #include "sim/stats/intervals.h"
 #include "sim/stats/moments.h"
 #include "sim/stats/value_histogram.h"
+#include "sim/tally/figures.h"
+#include "sim/tally/run_tallies.h"
 #include "text/whole_number.h"
 
 namespace quorb {
 namespace {
 
-constexpr std::array<std::uint64_t, 8> kSizes{30, 100, 300, 500, 1000, 3000, 10000, 30000};
-constexpr std::array<std::string_view, 3> kColumns{"score", "tithe", "turns"};
+constexpr std::array<std::uint64_t, 6> kSizes{30, 100, 300, 500, 1000, 3000};
 constexpr std::uint64_t kDefaultRuns = 2000;
+
+// The figures measured, in the order of a policy's fields: the measures, the counts per game
+// and the tithe against the first policy; then the score against it, which the pairs keep.
+std::vector<Figure> measuredFigures() {
+    std::vector<Figure> list;
+    forEachField(kPolicyFields, [&](const auto& field) {
+        const FigureKind kind = field.figure.kind;
+        if (kind == FigureKind::measure || kind == FigureKind::perGame ||
+            kind == FigureKind::difference) {
+            list.push_back(field.figure);
+        }
+    });
+    list.push_back(figures::scoreDifference);
+    return list;
+}
+
+// The CSV column a figure is taken from: its own, or for a difference that of the measure
+// it takes the difference of.
+std::string_view columnName(const Figure& figure) {
+    if (figure.kind != FigureKind::difference) {
+        return figure.json;
+    }
+    std::string_view name;
+    forEachField(kPolicyFields, [&](const auto& field) {
+        if (field.figure.kind == FigureKind::measure && field.figure.value == figure.value) {
+            name = field.figure.json;
+        }
+    });
+    return name;
+}
 
 // SplitMix64: the runs must be the same on every machine, so no standard distribution.
 class Draws {
@@ -61,11 +95,14 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     }
 }
 
+// One policy's games: the game numbers, and each figure's values in the order of the figures.
 struct Population {
-    std::array<std::vector<std::int32_t>, kColumns.size()> columns;
+    std::string policy;
+    std::vector<std::uint64_t> games;
+    std::vector<std::vector<std::int32_t>> columns;
 };
 
-// Which rows make the population; an empty field keeps every value of that column.
+// Which rows make the populations; an empty field keeps every one.
 struct RowFilter {
     std::string policy;
     std::string profession;
@@ -82,108 +119,147 @@ std::optional<std::size_t> columnOf(const std::vector<std::string_view>& header,
     return static_cast<std::size_t>(found - header.begin());
 }
 
-std::optional<Population> readPopulation(const char* path, const RowFilter& filter) {
+// Where each column the populations need lies in a row.
+struct Layout {
+    std::size_t game = 0;
+    std::size_t policy = 0;
+    std::optional<std::size_t> profession;
+    std::vector<std::size_t> values;  // in the order of the figures
+};
+
+std::optional<Layout> layoutOf(std::string_view headerLine, const std::vector<Figure>& figures,
+                               const RowFilter& filter, const char* path) {
+    const std::vector<std::string_view> header = fieldsOf(headerLine);
+    const std::optional<std::size_t> game = columnOf(header, "game", path);
+    const std::optional<std::size_t> policy = columnOf(header, "policy", path);
+    if (!game || !policy) {
+        return std::nullopt;
+    }
+    Layout layout{*game, *policy, std::nullopt, {}};
+    if (!filter.profession.empty()) {
+        layout.profession = columnOf(header, "profession", path);
+        if (!layout.profession) {
+            return std::nullopt;
+        }
+    }
+    for (const Figure& figure : figures) {
+        const std::optional<std::size_t> found = columnOf(header, columnName(figure), path);
+        if (!found) {
+            return std::nullopt;
+        }
+        layout.values.push_back(*found);
+    }
+    return layout;
+}
+
+// Adds one row to its policy's population; false, with a message, for a row without a number.
+bool addRow(std::string_view line, std::uint64_t row, const Layout& layout, const RowFilter& filter,
+            std::vector<Population>& populations, const char* path) {
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    const auto field = [&](std::size_t at) {
+        return at < fields.size() ? fields[at] : std::string_view();
+    };
+    if (layout.profession && field(*layout.profession) != filter.profession) {
+        return true;
+    }
+    const std::string_view policy = field(layout.policy);
+    auto found = std::find_if(populations.begin(), populations.end(),
+                              [&](const Population& p) { return p.policy == policy; });
+    if (found == populations.end()) {
+        populations.push_back({std::string(policy), {}, {}});
+        populations.back().columns.resize(layout.values.size());
+        found = populations.end() - 1;
+    }
+    const std::optional<std::uint64_t> game = wholeNumber<std::uint64_t>(field(layout.game));
+    if (!game) {
+        std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no game\n", path,
+                     static_cast<unsigned long long>(row));
+        return false;
+    }
+    found->games.push_back(*game);
+    for (std::size_t c = 0; c < layout.values.size(); ++c) {
+        const std::optional<std::int32_t> value =
+            wholeNumber<std::int32_t>(field(layout.values[c]));
+        if (!value) {
+            std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no number in column %zu\n",
+                         path, static_cast<unsigned long long>(row), layout.values[c] + 1);
+            return false;
+        }
+        found->columns[c].push_back(*value);
+    }
+    return true;
+}
+
+// Each policy's games, in the order the file first names them; a difference column holds the
+// value less the first policy's on the same game.
+std::optional<std::vector<Population>> readPopulations(const char* path,
+                                                       const std::vector<Figure>& figures,
+                                                       const RowFilter& filter) {
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line)) {
         std::fprintf(stderr, "quorb-sim-coverage: cannot read %s\n", path);
         return std::nullopt;
     }
-    const std::vector<std::string_view> header = fieldsOf(line);
-    std::array<std::size_t, kColumns.size()> where{};
-    for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        const std::optional<std::size_t> found = columnOf(header, kColumns[c], path);
-        if (!found) {
-            return std::nullopt;
-        }
-        where[c] = *found;
-    }
-    const std::optional<std::size_t> policyColumn = columnOf(header, "policy", path);
-    const std::optional<std::size_t> professionColumn = filter.profession.empty()
-                                                            ? std::optional<std::size_t>(0)
-                                                            : columnOf(header, "profession", path);
-    if (!policyColumn || !professionColumn) {
+    const std::optional<Layout> layout = layoutOf(line, figures, filter, path);
+    if (!layout) {
         return std::nullopt;
     }
-    Population population;
-    std::string firstPolicy;
-    std::uint64_t row = 1;
-    while (std::getline(in, line)) {
-        ++row;
-        const std::vector<std::string_view> fields = fieldsOf(line);
-        const std::string_view policy =
-            *policyColumn < fields.size() ? fields[*policyColumn] : std::string_view();
-        if (!filter.policy.empty() && policy != filter.policy) {
-            continue;
-        }
-        if (filter.policy.empty()) {
-            if (row == 2) {
-                firstPolicy = policy;
-            } else if (policy != firstPolicy) {
-                // Games of several policies are no one population: their mean is nobody's.
-                std::fprintf(stderr,
-                             "quorb-sim-coverage: %s holds games of several policies; choose "
-                             "one with --policy\n",
-                             path);
-                return std::nullopt;
-            }
-        }
-        if (!filter.profession.empty() && (*professionColumn >= fields.size() ||
-                                           fields[*professionColumn] != filter.profession)) {
-            continue;
-        }
-        for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const std::string_view field = where[c] < fields.size() ? fields[where[c]] : "";
-            const std::optional<std::int32_t> value = wholeNumber<std::int32_t>(field);
-            if (!value) {
-                std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no %s\n", path,
-                             static_cast<unsigned long long>(row),
-                             std::string(kColumns[c]).c_str());
-                return std::nullopt;
-            }
-            population.columns[c].push_back(*value);
+    std::vector<Population> populations;
+    for (std::uint64_t row = 2; std::getline(in, line); ++row) {
+        if (!addRow(line, row, *layout, filter, populations, path)) {
+            return std::nullopt;
         }
     }
-    if (population.columns[0].size() < 2) {
+    if (populations.empty() || populations.front().games.size() < 2) {
         std::fprintf(stderr, "quorb-sim-coverage: %s holds fewer than 2 games of that choice\n",
                      path);
         return std::nullopt;
     }
-    return population;
+    const Population& first = populations.front();
+    for (Population& population : populations) {
+        if (population.games != first.games) {
+            std::fprintf(stderr, "quorb-sim-coverage: %s: policy %s played other games than %s\n",
+                         path, population.policy.c_str(), first.policy.c_str());
+            return std::nullopt;
+        }
+    }
+    for (std::size_t c = 0; c < figures.size(); ++c) {
+        if (figures[c].kind == FigureKind::difference) {
+            for (auto p = populations.rbegin(); p != populations.rend(); ++p) {
+                for (std::size_t i = 0; i < p->games.size(); ++i) {
+                    p->columns[c][i] -= first.columns[c][i];
+                }
+            }
+        }
+    }
+    return populations;
 }
 
 struct Tally {
     std::uint64_t held = 0;
     std::uint64_t below = 0;  // the interval lies wholly below the true figure
     std::uint64_t given = 0;
-    double microseconds = 0;
 
     void count(double low, double high, double truth) {
         ++given;
         held += low <= truth && truth <= high ? 1 : 0;
         below += high < truth ? 1 : 0;
     }
+    std::optional<double> coverage() const {
+        return given == 0 ? std::nullopt
+                          : std::optional(static_cast<double>(held) / static_cast<double>(given));
+    }
     std::string shown() const {
         if (given == 0) {
             return "      none     ";
         }
         char text[32];
-        std::snprintf(text, sizeof text, "%.3f (%.3f)",
-                      static_cast<double>(held) / static_cast<double>(given),
+        std::snprintf(text, sizeof text, "%.3f (%.3f)", *coverage(),
                       static_cast<double>(below) / static_cast<double>(given));
         return text;
     }
 };
-
-template <typename Compute>
-auto timed(Tally& tally, Compute&& compute) {
-    const auto started = std::chrono::steady_clock::now();
-    auto result = compute();
-    tally.microseconds +=
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
-            .count();
-    return result;
-}
 
 // The population's nearest-rank quantile: the true figure the intervals aim at.
 std::int32_t nearestRank(std::vector<std::int32_t> values, double fraction) {
@@ -193,64 +269,143 @@ std::int32_t nearestRank(std::vector<std::int32_t> values, double fraction) {
     return values[std::max<std::size_t>(rank, 1) - 1];
 }
 
-void measure(std::string_view name, const std::vector<std::int32_t>& population, std::uint64_t runs,
-             std::uint64_t column) {
+// The intervals measured: the normal one, Hall's, and the median's and 90th percentile's.
+enum Column : std::uint8_t { kNormal, kHall, kMedian, kNinetieth, kColumnCount };
+using Tallies = std::array<Tally, kColumnCount>;
+
+// The true figures of a population.
+struct Truth {
+    double mean = 0;
+    std::int32_t median = 0;
+    std::int32_t ninetieth = 0;
+};
+
+// runs draws of size games; a difference (negative values, kept as moments only) gets the
+// normal interval alone.
+Tallies measureSize(const std::vector<std::int32_t>& population, const Truth& truth,
+                    bool difference, std::uint64_t size, std::uint64_t runs, std::uint64_t key) {
+    Tallies tallies;
+    for (std::uint64_t run = 0; run < runs; ++run) {
+        Draws draws((key * 1'000'003 + size) * 1'000'033 + run);
+        ValueHistogram values;
+        Moments moments;
+        for (std::uint64_t i = 0; i < size; ++i) {
+            const std::int32_t value = population[draws.below(population.size())];
+            moments.add(value);
+            if (!difference) {
+                values.add(value);
+            }
+        }
+        const double half = moments.halfWidth95();
+        tallies[kNormal].count(moments.mean() - half, moments.mean() + half, truth.mean);
+        if (difference) {
+            continue;
+        }
+        if (const std::optional<Interval> hall = skewCorrectedMeanInterval95(values)) {
+            tallies[kHall].count(hall->low, hall->high, truth.mean);
+        }
+        for (const Column q : {kMedian, kNinetieth}) {
+            const bool median = q == kMedian;
+            if (const auto found = quantileInterval95(values, median ? 0.5 : 0.9)) {
+                tallies[q].count(found->low, found->high, median ? truth.median : truth.ninetieth);
+            }
+        }
+    }
+    return tallies;
+}
+
+// A figure's lowest coverage over the policies of the normal interval and Hall's, at each size.
+using FigureLowest = std::array<std::array<std::optional<double>, kSizes.size()>, 2>;
+using Lowest = std::vector<FigureLowest>;
+
+void measure(const Figure& figure, const std::vector<std::int32_t>& population, std::uint64_t runs,
+             std::uint64_t key, FigureLowest& lowest) {
     long double total = 0;
     for (const std::int32_t value : population) {
         total += value;
     }
-    const auto mean = static_cast<double>(total / static_cast<long double>(population.size()));
-    const std::int32_t median = nearestRank(population, 0.5);
-    const std::int32_t ninetieth = nearestRank(population, 0.9);
-    std::printf("\n%s: %zu games, mean %.2f, median %d, 90th %d; coverage (share wholly below)\n",
-                std::string(name).c_str(), population.size(), mean, median, ninetieth);
-    std::printf("%7s  %-15s  %-15s  %-15s  %-15s  %-15s\n", "games", "normal", "Hall",
-                "Hall if holds", "median", "90th");
-    std::array<Tally, 5> timing;
-    std::uint64_t timingRuns = 0;
-    for (const std::uint64_t size : kSizes) {
-        std::array<Tally, 5> tallies;
-        for (std::uint64_t run = 0; run < runs; ++run) {
-            Draws draws((column * 1'000'003 + size) * 1'000'033 + run);
-            ValueHistogram values;
-            for (std::uint64_t i = 0; i < size; ++i) {
-                values.add(population[draws.below(population.size())]);
-            }
-            const double half = timed(tallies[0], [&] { return values.moments().halfWidth95(); });
-            tallies[0].count(values.moments().mean() - half, values.moments().mean() + half, mean);
-            const std::optional<Interval> hall =
-                timed(tallies[1], [&] { return skewCorrectedMeanInterval95(values); });
-            if (hall) {
-                tallies[1].count(hall->low, hall->high, mean);
-            }
-            const std::optional<Interval> held =
-                timed(tallies[2], [&] { return meanInterval95(values); });
-            if (held) {
-                tallies[2].count(held->low, held->high, mean);
-            }
-            for (std::size_t q = 0; q < 2; ++q) {
-                const double fraction = q == 0 ? 0.5 : 0.9;
-                const std::optional<ValueInterval> found =
-                    timed(tallies[3 + q], [&] { return quantileInterval95(values, fraction); });
-                if (found) {
-                    tallies[3 + q].count(found->low, found->high, q == 0 ? median : ninetieth);
-                }
+    const Truth truth{static_cast<double>(total / static_cast<long double>(population.size())),
+                      nearestRank(population, 0.5), nearestRank(population, 0.9)};
+    std::printf("\n  %s: mean %.2f, median %d, 90th %d\n", std::string(figure.json).c_str(),
+                truth.mean, truth.median, truth.ninetieth);
+    std::printf("  %7s  %-15s  %-15s  %-15s  %-15s\n", "games", "normal", "Hall", "median", "90th");
+    const bool difference = figure.kind == FigureKind::difference;
+    for (std::size_t s = 0; s < kSizes.size(); ++s) {
+        const Tallies tallies = measureSize(population, truth, difference, kSizes[s], runs, key);
+        std::printf("  %7llu  %-15s  %-15s  %-15s  %-15s\n",
+                    static_cast<unsigned long long>(kSizes[s]), tallies[kNormal].shown().c_str(),
+                    tallies[kHall].shown().c_str(), tallies[kMedian].shown().c_str(),
+                    tallies[kNinetieth].shown().c_str());
+        for (const Column c : {kNormal, kHall}) {
+            const std::optional<double> coverage = tallies[c].coverage();
+            auto& kept = lowest[c == kNormal ? 0 : 1][s];
+            if (coverage && (!kept || *coverage < *kept)) {
+                kept = coverage;
             }
         }
-        std::printf("%7llu  %-15s  %-15s  %-15s  %-15s  %-15s\n",
-                    static_cast<unsigned long long>(size), tallies[0].shown().c_str(),
-                    tallies[1].shown().c_str(), tallies[2].shown().c_str(),
-                    tallies[3].shown().c_str(), tallies[4].shown().c_str());
-        for (std::size_t t = 0; t < timing.size(); ++t) {
-            timing[t].microseconds += tallies[t].microseconds;
-        }
-        timingRuns += runs;
     }
-    std::printf("microseconds per interval: normal %.2f, Hall %.2f, median %.2f, 90th %.2f\n",
-                timing[0].microseconds / static_cast<double>(timingRuns),
-                timing[1].microseconds / static_cast<double>(timingRuns),
-                timing[3].microseconds / static_cast<double>(timingRuns),
-                timing[4].microseconds / static_cast<double>(timingRuns));
+}
+
+std::string coverageText(const std::optional<double>& coverage) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", coverage.value_or(0));
+    return coverage ? text : "-";
+}
+
+// The figures' lowest coverage over the policies, by the interval the outputs give: Hall's for
+// a measure kept in a histogram, the normal one for a figure kept as moments (the counts per
+// game, the differences, and a --by row's turns and deepest level).
+void printLowest(const std::vector<Figure>& figures, const Lowest& lowest, std::size_t policies) {
+    std::printf(
+        "\nLowest coverage over the %zu policies; from: the games from which the "
+        "outputs give the interval\n%-18s %-7s %6s",
+        policies, "figure", "kind", "from");
+    for (const std::uint64_t size : kSizes) {
+        std::printf(" %6llu", static_cast<unsigned long long>(size));
+    }
+    std::printf("\n");
+    for (std::size_t f = 0; f < figures.size(); ++f) {
+        for (const std::size_t c : {std::size_t{1}, std::size_t{0}}) {
+            if (!lowest[f][c][0]) {
+                continue;
+            }
+            std::printf("%-18s %-7s %6llu", std::string(figures[f].json).c_str(),
+                        c == 0 ? "normal" : "Hall",
+                        static_cast<unsigned long long>(figures[f].intervalGames));
+            for (std::size_t s = 0; s < kSizes.size(); ++s) {
+                std::printf(" %6s", coverageText(lowest[f][c][s]).c_str());
+            }
+            std::printf("\n");
+        }
+    }
+}
+
+// False when no policy is left to measure.
+bool measureAll(const std::vector<Population>& populations, const std::vector<Figure>& figures,
+                const RowFilter& filter, std::uint64_t runs) {
+    Lowest lowest(figures.size());
+    std::size_t measured = 0;
+    for (std::size_t p = 0; p < populations.size(); ++p) {
+        const Population& population = populations[p];
+        if (!filter.policy.empty() && population.policy != filter.policy) {
+            continue;
+        }
+        ++measured;
+        std::printf("\npolicy %s: %zu games; coverage (share wholly below)\n",
+                    population.policy.c_str(), population.games.size());
+        for (std::size_t f = 0; f < figures.size(); ++f) {
+            if (figures[f].kind == FigureKind::difference && p == 0) {
+                continue;  // the first policy less itself
+            }
+            measure(figures[f], population.columns[f], runs, p * figures.size() + f, lowest[f]);
+        }
+    }
+    if (measured == 0) {
+        std::fprintf(stderr, "quorb-sim-coverage: no games of policy %s\n", filter.policy.c_str());
+        return false;
+    }
+    printLowest(figures, lowest, measured);
+    return true;
 }
 
 }  // namespace
@@ -290,24 +445,20 @@ int main(int argc, char** argv) {
     if (left == 2) {
         const std::optional<std::uint64_t> given =
             quorb::wholeNumber<std::uint64_t>(argv[optind + 1], 1);
-        if (given) {
-            runs = *given;
-        } else {
+        if (!given) {
             std::fprintf(stderr, "quorb-sim-coverage: RUNS must be a whole number above 0\n");
             return 2;
         }
+        runs = *given;
     }
     const char* const path = argv[optind];
-    const std::optional<quorb::Population> population = quorb::readPopulation(path, filter);
-    if (!population) {
+    const std::vector<quorb::Figure> figures = quorb::measuredFigures();
+    const auto populations = quorb::readPopulations(path, figures, filter);
+    if (!populations) {
         return 1;
     }
-    std::printf("%llu runs of each size, drawn with replacement from %s%s%s%s%s\n",
+    std::printf("%llu runs of each size, drawn with replacement from %s%s%s\n",
                 static_cast<unsigned long long>(runs), path,
-                filter.policy.empty() ? "" : ", policy ", filter.policy.c_str(),
                 filter.profession.empty() ? "" : ", profession ", filter.profession.c_str());
-    for (std::size_t c = 0; c < quorb::kColumns.size(); ++c) {
-        quorb::measure(quorb::kColumns[c], population->columns[c], runs, c);
-    }
-    return 0;
+    return quorb::measureAll(*populations, figures, filter, runs) ? 0 : 1;
 }

@@ -17,8 +17,12 @@ import sys
 import tempfile
 
 Z95 = 1.959963984540054
-GAMES = 1500  # enough for every interval to be given
+GAMES = 1500  # enough for every interval of a policy to be given, not of a --by row
 POLICIES = ["help", "patient", "smite"]
+# The fewest games from which each mean gets its interval, as quorb-sim(6) says.
+INTERVAL_GAMES = {"score": 500, "tithe": 500, "turns": 30, "deepest_level": 30,
+                  "answered": 100, "ignored": 300, "punished": 100, "sacrifice_worth": 1000,
+                  "tithe_difference": 1000}
 failures = []
 
 
@@ -64,16 +68,18 @@ def highest(value, exact_bits):
     return lowest(value, exact_bits) + step - 1
 
 
-def half_width(values):
+def half_width(values, name=None):
     n = len(values)
+    if name is not None and n < INTERVAL_GAMES[name]:
+        return None
     mean = sum(values) / n
     variance = max(0.0, (sum(v * v for v in values) - sum(values) ** 2 / n) / (n - 1))
     return Z95 * math.sqrt(variance / n)
 
 
-def hall(values, exact_bits):
+def hall(values, exact_bits, name):
     n = len(values)
-    if n < 500:
+    if n < INTERVAL_GAMES[name]:
         return None
     total = sum(values)
     mean = total / n
@@ -217,8 +223,9 @@ def main():
             shown = figures[name]
             where = f"{policy} {name}"
             near(where + " mean", shown["mean"], sum(values) / n)
-            near(where + " half width", shown["half_width_95"], half_width(values))
-            pair_near(where + " interval", shown["interval_95"], hall(values, 16))
+            if "half_width_95" in shown:
+                failures.append(where + ": a half width beside the interval")
+            pair_near(where + " interval", shown["interval_95"], hall(values, 16, name))
             near(where + " median", shown["median"], percentile(ordered, 0.5, 16))
             pair_near(where + " median interval", shown["median_interval_95"],
                       quantile_interval(ordered, 0.5, 16))
@@ -228,7 +235,17 @@ def main():
             near(where + " max", shown["max"], ordered[-1])
         for column in ("answered", "ignored", "punished", "sacrifice_worth"):
             values = [int(g[column]) for g in games]
-            near(f"{policy} {column}", figures["per_game"][column]["mean"], sum(values) / n)
+            shown = figures["per_game"][column]
+            near(f"{policy} {column}", shown["mean"], sum(values) / n)
+            near(f"{policy} {column} half width", shown["normal_half_width_95"],
+                 half_width(values, column))
+        if policy != POLICIES[0]:
+            tithes = [int(o["tithe"]) - int(f["tithe"])
+                      for o, f in zip(games, by_policy[POLICIES[0]])]
+            shown = figures["tithe_difference"]
+            near(f"{policy} tithe difference", shown["mean"], sum(tithes) / n)
+            near(f"{policy} tithe difference half width", shown["normal_half_width_95"],
+                 half_width(tithes, "tithe_difference"))
         # The --by rows: each profession's games of the god, with Welch's test of the tithes.
         tithes_by_row = []
         for row in figures["by"]:
@@ -238,6 +255,13 @@ def main():
             where = f"{policy} {row['profession']}"
             near(where + " games", row["games"], len(mine))
             near(where + " tithe", row["tithe"]["mean"], sum(tithes) / len(tithes))
+            pair_near(where + " tithe interval", row["tithe"]["interval_95"],
+                      hall(tithes, 10, "tithe"))
+            for column in ("turns", "deepest_level"):
+                values = [int(g[column]) for g in mine]
+                near(f"{where} {column}", row[column]["mean"], sum(values) / len(values))
+                near(f"{where} {column} half width", row[column]["normal_half_width_95"],
+                     half_width(values, column))
             scores = sorted(int(g["score"]) for g in mine)
             near(where + " median score", row["score"]["median"], percentile(scores, 0.5, 10))
             pair_near(where + " median score interval", row["score"]["median_interval_95"],

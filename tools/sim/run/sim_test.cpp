@@ -174,7 +174,8 @@ TEST(QuorbSim, TheReportReadsAsItsFiguresSay) {
               "Deepest level          21.00            4           65           65\n"
               "  95% from                 -            -            -\n"
               "  95% to                   -            -            -\n"
-              "  (95% intervals; \"-\": too few games for one that holds: a mean needs 500,\n"
+              "  (95% intervals; \"-\": too few games for one that holds:\n"
+              "  a mean needs 500 games for score or tithe, 30 for turns or deepest level;\n"
               "  a median 6 and a 90th percentile 36)\n"
               "\n"
               "Per game: 2.00 answered, 1.00 ignored, 0.00 punished, 5.00 sacrifice worth\n"
@@ -214,7 +215,8 @@ RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t game
 
 TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
     const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite};
-    constexpr std::uint64_t kGames = 40;
+    // Just enough games for the interval of the difference's mean.
+    constexpr std::uint64_t kGames = figures::titheDifference.intervalGames;
     constexpr std::uint32_t kSeed = 100;
     const RunTallies tallies = playAll(policies, kGames, kSeed, false, 3);
 

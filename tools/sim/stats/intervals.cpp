@@ -23,8 +23,6 @@ std::uint64_t rankNear(long double quantile, std::uint64_t count) {
 }
 }  // namespace
 
-bool meanIntervalHolds(std::uint64_t games) { return games >= kMeanIntervalGames; }
-
 std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values) {
     const std::uint64_t count = values.count();
     if (count < 2) {
@@ -58,13 +56,6 @@ std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values
     const long double low = mean - standardError * inverse(kZ95);
     const long double high = mean - standardError * inverse(-kZ95);
     return Interval{static_cast<double>(low), static_cast<double>(high)};
-}
-
-std::optional<Interval> meanInterval95(const ValueHistogram& values) {
-    if (!meanIntervalHolds(values.count())) {
-        return std::nullopt;
-    }
-    return skewCorrectedMeanInterval95(values);
 }
 
 std::optional<RankInterval> quantileRanks95(std::uint64_t count, double fraction) {

@@ -8,21 +8,11 @@
 
 namespace quorb {
 
-/// The fewest games for which meanInterval95 gives an interval: at 300 games of the
-/// heavy-tailed score and tithe its measured coverage of the true mean was 93%, from 500 on 95%.
-inline constexpr std::uint64_t kMeanIntervalGames = 500;
-
-/// Whether a mean of that many games gets an interval that holds (see kMeanIntervalGames).
-bool meanIntervalHolds(std::uint64_t games);
-
 /// The 95% interval of the mean by Hall's skewness-removing transformation of the studentized
 /// mean, from the exact count, sum and sum of squares and the histogram's third moment (each
 /// value above the exact range taken as its bucket's lowest). Needs no draws, so equal
 /// histograms give equal intervals. None below 2 values.
 std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values);
-
-/// skewCorrectedMeanInterval95 where meanIntervalHolds(values.count()); else none.
-std::optional<Interval> meanInterval95(const ValueHistogram& values);
 
 /// Ranks (1 for the smallest value) of the order statistics that hold a quantile.
 struct RankInterval {

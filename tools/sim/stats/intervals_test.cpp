@@ -118,19 +118,10 @@ TEST(QuantileInterval, WidensToWholeBucketsAboveTheExactRange) {
     EXPECT_EQ(cell->high, 1505);
 }
 
-TEST(MeanInterval, NoneBelowTheGamesWhereItHolds) {
-    EXPECT_FALSE(meanIntervalHolds(kMeanIntervalGames - 1));
-    EXPECT_TRUE(meanIntervalHolds(kMeanIntervalGames));
-    ValueHistogram values;
-    for (std::uint64_t i = 0; i + 1 < kMeanIntervalGames; ++i) {
-        values.add(static_cast<std::int32_t>(i % 7));
-    }
-    EXPECT_FALSE(meanInterval95(values));
-    EXPECT_TRUE(skewCorrectedMeanInterval95(values));
-    values.add(3);
-    EXPECT_TRUE(meanInterval95(values));
+TEST(MeanInterval, NoneBelowTwoValues) {
     EXPECT_FALSE(skewCorrectedMeanInterval95(ValueHistogram()));
     EXPECT_FALSE(skewCorrectedMeanInterval95(histogramOf({4})));
+    EXPECT_TRUE(skewCorrectedMeanInterval95(histogramOf({4, 5})));
 }
 
 TEST(MeanInterval, KnownCases) {
@@ -170,9 +161,9 @@ TEST(MeanInterval, TheSameForAnyOrderOfMerging) {
     ValueHistogram backwards = c;
     backwards.merge(b);
     backwards.merge(a);
-    const std::optional<Interval> one = meanInterval95(all);
-    const std::optional<Interval> first = meanInterval95(forwards);
-    const std::optional<Interval> second = meanInterval95(backwards);
+    const std::optional<Interval> one = skewCorrectedMeanInterval95(all);
+    const std::optional<Interval> first = skewCorrectedMeanInterval95(forwards);
+    const std::optional<Interval> second = skewCorrectedMeanInterval95(backwards);
     ASSERT_TRUE(one && first && second);
     EXPECT_EQ(first->low, one->low);
     EXPECT_EQ(first->high, one->high);

@@ -28,23 +28,37 @@ struct Figure {
     std::string_view label;  ///< its words in the text report, where a loop shows it
     FigureKind kind = FigureKind::measure;
     std::int32_t GameResult::*value = nullptr;  ///< what it takes from a game; none for endings
+    /// The fewest games from which its mean gets a 95% interval: where the interval's measured
+    /// coverage of the true mean reaches 93% for every policy (quorb-sim-coverage); 0 for a
+    /// figure without a mean.
+    std::uint64_t intervalGames = 0;
+
+    /// Whether a mean of that many games gets its interval.
+    constexpr bool meanIntervalHolds(std::uint64_t games) const {
+        return intervalGames > 0 && games >= intervalGames;
+    }
 };
 
 namespace figures {
 using Kind = FigureKind;
 // clang-format off
-//                                        file                json                label              kind              value
+// Scores and tithes are heavy-tailed (a few games that offer the Amulet hold much of the
+// total), so their means need 500 games, and the normal intervals of the sacrifices' worth and
+// of the differences, which the outputs give for the figures kept as moments, 1000 or 3000;
+// turns and the deepest level cover from 30, the answers per game (whole numbers near 0) from
+// 100 or 300.
+//                                        file                json                label              kind              value                        interval from
 inline constexpr Figure endings{        "endings",          "endings",          "",                Kind::endings};
-inline constexpr Figure score{          "scores",           "score",            "Score",           Kind::measure,    &GameResult::score};
-inline constexpr Figure tithe{          "tithes",           "tithe",            "Tithe",           Kind::measure,    &GameResult::tithe};
-inline constexpr Figure turns{          "turns",            "turns",            "Turns",           Kind::measure,    &GameResult::turns};
-inline constexpr Figure deepest{        "deepest",          "deepest_level",    "Deepest level",   Kind::measure,    &GameResult::deepestLevel};
-inline constexpr Figure answered{       "answered",         "answered",         "answered",        Kind::perGame,    &GameResult::answered};
-inline constexpr Figure ignored{        "ignored",          "ignored",          "ignored",         Kind::perGame,    &GameResult::ignored};
-inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished};
-inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth};
-inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe};
-inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score};
+inline constexpr Figure score{          "scores",           "score",            "Score",           Kind::measure,    &GameResult::score,          500};
+inline constexpr Figure tithe{          "tithes",           "tithe",            "Tithe",           Kind::measure,    &GameResult::tithe,          500};
+inline constexpr Figure turns{          "turns",            "turns",            "Turns",           Kind::measure,    &GameResult::turns,          30};
+inline constexpr Figure deepest{        "deepest",          "deepest_level",    "Deepest level",   Kind::measure,    &GameResult::deepestLevel,   30};
+inline constexpr Figure answered{       "answered",         "answered",         "answered",        Kind::perGame,    &GameResult::answered,       100};
+inline constexpr Figure ignored{        "ignored",          "ignored",          "ignored",         Kind::perGame,    &GameResult::ignored,        300};
+inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished,       100};
+inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth, 1000};
+inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe,          1000};
+inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score,          3000};
 inline constexpr Figure titheShares{    "shares",           "",                 "",                Kind::shares,     &GameResult::tithe};
 inline constexpr Figure pairedEndings{  "ending",           "endings",          "",                Kind::pairedEndings};
 // clang-format on

@@ -16,11 +16,17 @@ EndingsView endingsOf(const EndingCounts& endings) {
     return view;
 }
 
-MeanView meanOf(const Moments& moments) { return {moments.mean(), moments.halfWidth95()}; }
+MeanView meanOf(const Figure& figure, const Moments& moments) {
+    return {moments.mean(), figure.meanIntervalHolds(moments.count())
+                                ? std::optional(moments.halfWidth95())
+                                : std::nullopt};
+}
 
-MeasureView measureOf(const ValueHistogram& values, bool spread) {
-    MeasureView view{meanOf(values.moments()), meanInterval95(values), values.percentile(0.5),
-                     quantileInterval95(values, 0.5), std::nullopt};
+MeasureView measureOf(const Figure& figure, const ValueHistogram& values, bool spread) {
+    MeasureView view{values.moments().mean(),
+                     figure.meanIntervalHolds(values.count()) ? skewCorrectedMeanInterval95(values)
+                                                              : std::nullopt,
+                     values.percentile(0.5), quantileInterval95(values, 0.5), std::nullopt};
     if (spread) {
         view.spread = SpreadView{values.percentile(0.9), quantileInterval95(values, 0.9),
                                  values.maximum(), values.filledBuckets()};
@@ -29,19 +35,21 @@ MeasureView measureOf(const ValueHistogram& values, bool spread) {
 }
 
 // Each figure as what its tally holds: counts of endings, a histogram or moments.
-FigureView::Value figureOf(const EndingCounts& endings, bool /*spread*/) {
+FigureView::Value figureOf(const Figure& /*figure*/, const EndingCounts& endings, bool /*spread*/) {
     return endingsOf(endings);
 }
-FigureView::Value figureOf(const ValueHistogram& values, bool spread) {
-    return measureOf(values, spread);
+FigureView::Value figureOf(const Figure& figure, const ValueHistogram& values, bool spread) {
+    return measureOf(figure, values, spread);
 }
-FigureView::Value figureOf(const Moments& moments, bool /*spread*/) { return meanOf(moments); }
+FigureView::Value figureOf(const Figure& figure, const Moments& moments, bool /*spread*/) {
+    return meanOf(figure, moments);
+}
 
 template <typename Tally, typename Fields>
 TallyView viewOf(const Tally& tally, const Fields& fields, bool spread) {
     TallyView view{tally.games(), {}};
     forEachField(fields, [&](const auto& field) {
-        view.figures.push_back({field.figure, figureOf(tally.*field.member, spread)});
+        view.figures.push_back({field.figure, figureOf(field.figure, tally.*field.member, spread)});
     });
     return view;
 }

@@ -40,11 +40,11 @@ struct EndingsView {
     }
 };
 
-/// A figure kept as exact moments: its mean and the half width of its 95% normal interval,
-/// not a number below 2 values.
+/// A figure kept as exact moments: its mean and the half width of its 95% normal interval.
 struct MeanView {
     double mean = 0;
-    double halfWidth95 = 0;
+    /// None below the figure's intervalGames, where the interval would not hold.
+    std::optional<double> normalHalfWidth95;
 };
 
 /// The spread of a policy's measure: its 90th percentile, maximum and every filled bucket.
@@ -55,11 +55,13 @@ struct SpreadView {
     std::vector<ValueHistogram::Bucket> histogram;  ///< lowest first
 };
 
-/// A figure kept in a histogram: its mean with both of its intervals, its median, and for a
-/// policy's measure its spread.
+/// A figure kept in a histogram: its mean and median with their intervals, and for a policy's
+/// measure its spread.
 struct MeasureView {
-    MeanView mean;
-    std::optional<Interval> meanInterval95;  ///< none with too few games for one that holds
+    double mean = 0;
+    /// The skew-corrected interval; none below the figure's intervalGames, where it would not
+    /// hold.
+    std::optional<Interval> meanInterval95;
     std::int32_t median = 0;
     std::optional<ValueInterval> medianInterval95;  ///< none with too few games (6)
     std::optional<SpreadView> spread;  ///< none for a --by row's, which no output spreads out

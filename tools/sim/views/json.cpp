@@ -14,8 +14,10 @@ namespace {
 using number_text::real;
 using number_text::whole;
 
+// The half width is null below the figure's intervalGames, where the interval would not hold.
 std::string meanOf(const MeanView& mean) {
-    return "{\"mean\": " + real(mean.mean) + ", \"half_width_95\": " + real(mean.halfWidth95) + "}";
+    return "{\"mean\": " + real(mean.mean) + ", \"normal_half_width_95\": " +
+           (mean.normalHalfWidth95 ? real(*mean.normalHalfWidth95) : "null") + "}";
 }
 
 // [low, high], or null where no interval holds.
@@ -37,8 +39,7 @@ std::string pair(const std::optional<ValueInterval>& interval) {
 
 // A policy's histograms come whole; a --by row's give only their mean and median.
 std::string histogramOf(const MeasureView& values) {
-    std::string text = "{\"mean\": " + real(values.mean.mean) +
-                       ", \"half_width_95\": " + real(values.mean.halfWidth95) +
+    std::string text = "{\"mean\": " + real(values.mean) +
                        ", \"interval_95\": " + pair(values.meanInterval95) +
                        ", \"median\": " + whole(values.median) +
                        ", \"median_interval_95\": " + pair(values.medianInterval95);

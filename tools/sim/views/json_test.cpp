@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <type_traits>
 
 #include "sim/run/runner.h"
+#include "sim/tally/run_tallies.h"
 #include "sim/views/report.h"
 #include "support/game_results.h"
 #include "support/lines.h"
@@ -160,7 +162,7 @@ void expectEnd(const std::string& shown, const Json& interval, std::size_t end,
 }
 
 // The line that starts with label, the nth time from the top.
-std::string lineOf(const std::vector<std::string>& lines, const std::string& label, int nth = 1) {
+std::string lineOf(const std::vector<std::string>& lines, const std::string& label, long nth = 1) {
     for (const std::string& line : lines) {
         if (line.starts_with(label) && --nth == 0) {
             return line;
@@ -315,16 +317,17 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
     run.policies = {AnswerPolicy::patient, AnswerPolicy::help, AnswerPolicy::random};
     run.settings.policy = AnswerPolicy::patient;
     run.shape.by.profession = true;
-    run.seeds = {SeedRange{4294967200U, 600}};  // enough games for every interval
+    // Enough games for every interval, the difference's too.
+    run.seeds = {SeedRange{4294967200U, figures::titheDifference.intervalGames}};
     const RunTallies tallies = playRun(run);
     const std::vector<std::string> lines = testing::linesOf(formatReport(run, tallies));
     const Json json = JsonReader(formatJson(run, tallies)).value();
 
     struct Row {
         const char* label;
-        int nth;
+        long nth;
         std::vector<const char*> path;  ///< within the policy's object
-        int end = -1;                   ///< which end of an interval, or -1 for a number
+        long end = -1;                  ///< which end of an interval, or -1 for a number
     };
     const Row rows[] = {
         {"Offered Amulet %", 1, {"endings", "offered", "percent"}},
@@ -353,7 +356,7 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
         {"  punished", 1, {"per_game", "punished", "mean"}},
         {"  sacrifice worth", 1, {"per_game", "sacrifice_worth", "mean"}},
         {"  mean difference", 1, {"tithe_difference", "mean"}},
-        {"  +/- 95%", 1, {"tithe_difference", "half_width_95"}},
+        {"  +/- 95%", 1, {"tithe_difference", "normal_half_width_95"}},
     };
     for (const Row& row : rows) {
         const std::string line = lineOf(lines, row.label, row.nth);
@@ -385,6 +388,87 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
         }
     }
     EXPECT_EQ(policy, run.policies.size());
+}
+
+// Whether an object holds a member of that name.
+bool holds(const Json& object, std::string_view name) {
+    return std::find(object.keys.begin(), object.keys.end(), name) != object.keys.end();
+}
+
+// A mean's figures in a policy's object or a --by row: a histogram's interval, or a half width
+// of moments (named to say it is the normal interval's), null below the figure's own games;
+// never a half width beside a null interval.
+void expectMeanIntervals(const Json& figures, std::uint64_t games, bool row,
+                         const std::string& where) {
+    const auto expectMean = [&](const Figure& figure, const Json& shown, bool histogram) {
+        SCOPED_TRACE(where + " " + std::string(figure.json));
+        ASSERT_GT(figure.intervalGames, 0U);
+        const bool given = games >= figure.intervalGames;
+        EXPECT_FALSE(holds(shown, "half_width_95"));
+        const Json& interval = shown[histogram ? "interval_95" : "normal_half_width_95"];
+        EXPECT_EQ(interval.null, !given);
+        EXPECT_EQ(holds(shown, "normal_half_width_95"), !histogram);
+    };
+    const auto each = [&](const auto& fields) {
+        forEachField(fields, [&](const auto& field) {
+            using Holder = typename std::remove_cvref_t<decltype(field)>::Holder;
+            const Figure& figure = field.figure;
+            const bool histogram = std::is_same_v<Holder, ValueHistogram>;
+            if (figure.kind == FigureKind::measure ||
+                (figure.kind == FigureKind::difference && holds(figures, figure.json))) {
+                expectMean(figure, figures[figure.json], histogram);
+            } else if (figure.kind == FigureKind::perGame && !row) {
+                expectMean(figure, figures["per_game"][figure.json], histogram);
+            }
+        });
+    };
+    if (row) {
+        each(kCellFields);
+    } else {
+        each(kPolicyFields);
+    }
+}
+
+TEST(Json, EachMeanHasItsIntervalFromItsOwnNumberOfGames) {
+    std::vector<std::uint64_t> counts{2, 29, 30};
+    forEachField(kPolicyFields, [&](const auto& field) {
+        const std::uint64_t games = field.figure.intervalGames;
+        if (games > 0) {
+            counts.insert(counts.end(), {games - 1, games});
+        }
+    });
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    ASSERT_GE(counts.size(), 5U) << "the measures need different numbers of games";
+    for (const std::uint64_t games : counts) {
+        RunDescription run;
+        run.policies = {AnswerPolicy::help, AnswerPolicy::smite};
+        run.shape.by.profession = true;
+        run.seeds = {SeedRange{1, games}};
+        RunTallies tallies(2, run.shape);
+        for (std::uint64_t i = 0; i < games; ++i) {
+            const auto v = static_cast<std::int32_t>(i * 37 % 101);
+            GameResult help = testing::gameResult(Ending::died, 10 * v, v);
+            help.turns = 100 + v;
+            help.deepestLevel = 1 + v % 9;
+            help.answered = v % 3;
+            help.sacrificeWorth = v % 5;
+            help.role = 1;
+            help.alignment = 1;
+            GameResult smite = help;
+            smite.tithe = v % 7;
+            tallies.add(std::vector{help, smite});
+        }
+        const Json json = JsonReader(formatJson(run, tallies)).value();
+        for (std::size_t p = 0; p < 2; ++p) {
+            const Json& policy = json["policies"][p];
+            const std::string where = std::to_string(games) + " games, policy " + std::to_string(p);
+            EXPECT_EQ(holds(policy, "tithe_difference"), p == 1) << where;
+            expectMeanIntervals(policy, games, false, where);
+            ASSERT_EQ(policy["by"].items.size(), 1U) << where;
+            expectMeanIntervals(policy["by"][0], games, true, where + " --by row");
+        }
+    }
 }
 
 TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "sim/tally/text_format.h"
 #include "sim/views/report_pairs.h"
@@ -28,9 +32,9 @@ std::string percentInterval(const ShareView& share) {
     return text.size() < 12 ? text : format("%.1f-%.1f", share.low, share.high);
 }
 
-// "-" where there is no interval (fewer than two games).
+// "-" with too few games for an interval that holds.
 std::string halfWidth(const MeanView& mean) {
-    return std::isnan(mean.halfWidth95) ? std::string("-") : format("%.2f", mean.halfWidth95);
+    return mean.normalHalfWidth95 ? format("%.2f", *mean.normalHalfWidth95) : std::string("-");
 }
 
 // The ends of a mean's interval, or "-" with too few games for one that holds.
@@ -50,12 +54,50 @@ std::string valueHigh(const std::optional<ValueInterval>& interval) {
     return interval ? format("%d", interval->high) : std::string("-");
 }
 
+std::string wrapped(const std::vector<std::string>& phrases);
+
+// The games each measure's mean needs for its interval, the measures that need the same
+// number together: "a mean needs 500 games for score or tithe,", "30 for turns or deepest
+// level,".
+std::vector<std::string> meanNeeds() {
+    std::vector<std::pair<std::uint64_t, std::string>> needs;
+    forEachField(kPolicyFields, [&](const auto& field) {
+        const Figure& figure = field.figure;
+        if (figure.kind != FigureKind::measure) {
+            return;
+        }
+        std::string name(figure.label);
+        name.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(name.front())));
+        const auto same = std::find_if(needs.begin(), needs.end(), [&](const auto& need) {
+            return need.first == figure.intervalGames;
+        });
+        if (same == needs.end()) {
+            needs.emplace_back(figure.intervalGames, name);
+        } else {
+            same->second += " or " + name;
+        }
+    });
+    std::vector<std::string> phrases;
+    phrases.reserve(needs.size());
+    for (const auto& [games, names] : needs) {
+        phrases.push_back(format(phrases.empty() ? "a mean needs %llu games for " : "%llu for ",
+                                 static_cast<unsigned long long>(games)) +
+                          names + ",");
+    }
+    return phrases;
+}
+
 // Said under every table with a "-" for an interval that would not hold.
 std::string intervalNote() {
-    return format(
-        "  (95%% intervals; \"-\": too few games for one that holds: a mean needs %llu,\n"
-        "  a median 6 and a 90th percentile 36)\n",
-        static_cast<unsigned long long>(kMeanIntervalGames));
+    std::vector<std::string> phrases{"  (95% intervals; \"-\": too few games for one that holds:"};
+    for (const std::string& need : meanNeeds()) {
+        phrases.push_back(need);
+    }
+    phrases.back().back() = ';';
+    for (const char* words : {"a median 6", "and a 90th percentile 36)"}) {
+        phrases.emplace_back(words);
+    }
+    return wrapped(phrases);
 }
 
 std::string chosen(char letter) {
@@ -136,7 +178,7 @@ void forEachShown(const TallyView& tally, FigureKind kind, Show show) {
 // one's interval.
 std::string summaryRows(std::string_view name, const MeasureView& values,
                         const SpreadView& spread) {
-    return format("%-15s %12.2f %12d %12d %12d\n", std::string(name).c_str(), values.mean.mean,
+    return format("%-15s %12.2f %12d %12d %12d\n", std::string(name).c_str(), values.mean,
                   values.median, spread.p90, spread.maximum) +
            format("  95%% from      %12s %12s %12s\n", meanLow(values).c_str(),
                   valueLow(values.medianInterval95).c_str(),
@@ -216,7 +258,7 @@ std::string endingAndMeasureColumns(const RunView& view) {
     }
     const auto meanRows = [&](const char* label, const Figure& figure) {
         text += columnRow(label, view, [&](const TallyView& t, std::size_t) {
-            return format("%.2f", t.measure(figure).mean.mean);
+            return format("%.2f", t.measure(figure).mean);
         });
         text += columnRow("  95% from", view, [&](const TallyView& t, std::size_t) {
             return meanLow(t.measure(figure));
@@ -349,9 +391,8 @@ std::string byTable(const ByTableView& table, const std::string& policy) {
     for (const ByRowView& row : table.rows) {
         const MeasureView& score = row.figures.measure(figures::score);
         const MeasureView& tithe = row.figures.measure(figures::tithe);
-        text +=
-            format("%-*s%11.2f%9d%11.2f%12s%12s\n", width, row.label.c_str(), score.mean.mean,
-                   score.median, tithe.mean.mean, meanLow(tithe).c_str(), meanHigh(tithe).c_str());
+        text += format("%-*s%11.2f%9d%11.2f%12s%12s\n", width, row.label.c_str(), score.mean,
+                       score.median, tithe.mean, meanLow(tithe).c_str(), meanHigh(tithe).c_str());
     }
     text += format("\n%-*s%8s%8s\n", width, "", "deepest", "turns");
     for (const ByRowView& row : table.rows) {

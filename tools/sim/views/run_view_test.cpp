@@ -69,7 +69,7 @@ TEST(RunView, HoldsEachPolicysFiguresOnce) {
     EXPECT_GT(died.high, 50);
     EXPECT_EQ(help.endings()[Ending::offered].count, 1U);
     const MeasureView& tithe = help.measure(figures::tithe);
-    EXPECT_DOUBLE_EQ(tithe.mean.mean, 30);
+    EXPECT_DOUBLE_EQ(tithe.mean, 30);
     EXPECT_EQ(tithe.median, 10);
     EXPECT_FALSE(tithe.meanInterval95) << "too few games for an interval that holds";
     EXPECT_FALSE(tithe.medianInterval95);
@@ -155,7 +155,7 @@ TEST(TallyView, FindsEachFigureAsItsTallyHoldsIt) {
     const RunView view = viewOf(two.run, two.tallies);
     const TallyView& policy = view.policies[0].figures;
     const TallyView& row = view.policies[0].tables[0].rows[0].figures;
-    EXPECT_DOUBLE_EQ(policy.measure(figures::turns).mean.mean, 100);
+    EXPECT_DOUBLE_EQ(policy.measure(figures::turns).mean, 100);
     EXPECT_DOUBLE_EQ(row.mean(figures::turns).mean, 100) << "a row keeps turns as moments";
     EXPECT_THROW(static_cast<void>(row.measure(figures::turns)), std::bad_variant_access);
     EXPECT_FALSE(row.measure(figures::tithe).spread) << "no output spreads a row out";
