@@ -10,6 +10,23 @@ namespace {
 constexpr std::uint64_t kAllSeeds = kSeedCount;
 }  // namespace
 
+SeedRange Shard::seeds() const {
+    const std::uint64_t size = whole.games / count;
+    const std::uint64_t longer = whole.games % count;
+    const std::uint64_t before = index - 1;
+    const std::uint64_t offset = before * size + std::min(before, longer);
+    return {static_cast<std::uint32_t>(whole.first + offset),  // mod 2^32
+            size + (before < longer ? 1 : 0)};
+}
+
+bool Shard::holds(const SeedRange& range) const {
+    const SeedRange part = seeds();
+    const auto offset = static_cast<std::uint32_t>(range.first - part.first);  // mod 2^32
+    return range.games <= part.games && offset <= part.games - range.games;
+}
+
+std::string Shard::name() const { return std::to_string(index) + "/" + std::to_string(count); }
+
 bool byFirstSeed(const SeedRange& a, const SeedRange& b) { return a.first < b.first; }
 
 bool seedsOverlap(const SeedRange& a, const SeedRange& b) {

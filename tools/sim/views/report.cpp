@@ -115,6 +115,10 @@ std::string header(const RunView& view) {
                            ? first + ", " + answers + "\n"
                            : first + "\n  " + answers + "\n";
     text += seeds;
+    if (run.shard) {
+        text += "  shard " + run.shard->name() + " of seeds " + seedRangesText({run.shard->whole}) +
+                "\n";
+    }
     text += "  profession " + chosen(run.settings.role) + ", alignment " +
             chosen(run.settings.alignment) + ", debug " + (run.settings.debug ? "on" : "off") +
             "\n";
