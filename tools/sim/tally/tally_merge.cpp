@@ -59,13 +59,13 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     if (!saved.run.sameOptions(merged_->run)) {
         return both + "it was run with " + optionDifference(saved.run, merged_->run);
     }
-    if (const std::optional<Shard>& shard = saved.run.shard) {
-        for (const auto& [held, owner] : shards_) {
-            if (held == *shard) {
-                return "cannot merge " + name + " with " + owner + ": both hold shard " +
-                       shard->name() + " of seeds " + seedRangesText({shard->whole});
-            }
-        }
+    const auto twice = std::find_if(shards_.begin(), shards_.end(), [&](const auto& held) {
+        return saved.run.shard == held.first;
+    });
+    if (twice != shards_.end()) {
+        const Shard& shard = twice->first;
+        return "cannot merge " + name + " with " + twice->second + ": both hold shard " +
+               shard.name() + " of seeds " + seedRangesText({shard.whole});
     }
     // The ranges held are apart: one that shares a seed with a new range is the last to
     // start at or before it, or the first to start after it, each going round past 2^32 - 1.
@@ -139,8 +139,9 @@ std::optional<std::string> ShardMerger::missingShard() const {
         }
         const Shard& run = shards[first];
         if (wanted <= run.count) {
-            return "cannot merge the shards of seeds " + seedRangesText({run.whole}) + ": shard " +
-                   Shard{wanted, run.count, run.whole}.name() + " is missing";
+            std::string refusal = "cannot merge the shards of seeds " + seedRangesText({run.whole});
+            refusal += ": shard " + Shard{wanted, run.count, run.whole}.name() + " is missing";
+            return refusal;
         }
         first = next;
     }
