@@ -27,6 +27,10 @@ bool Shard::holds(const SeedRange& range) const {
 
 std::string Shard::name() const { return std::to_string(index) + "/" + std::to_string(count); }
 
+std::string Shard::wholeText() const {
+    return whole.games >= kSeedCount ? seedRangesText({whole}) : "seeds " + seedRangesText({whole});
+}
+
 bool byFirstSeed(const SeedRange& a, const SeedRange& b) { return a.first < b.first; }
 
 bool seedsOverlap(const SeedRange& a, const SeedRange& b) {

@@ -32,6 +32,8 @@ struct Shard {
     bool holds(const SeedRange& range) const;
     /// "3/10", as --shard is given it.
     std::string name() const;
+    /// The run's seeds in words: "seeds 1-10001", or "all 4294967296 seeds".
+    std::string wholeText() const;
     bool operator==(const Shard&) const = default;
 };
 

@@ -65,7 +65,7 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     if (twice != shards_.end()) {
         const Shard& shard = twice->first;
         return "cannot merge " + name + " with " + twice->second + ": both hold shard " +
-               shard.name() + " of seeds " + seedRangesText({shard.whole});
+               shard.name() + " of " + shard.wholeText();
     }
     // The ranges held are apart: one that shares a seed with a new range is the last to
     // start at or before it, or the first to start after it, each going round past 2^32 - 1.
@@ -139,7 +139,7 @@ std::optional<std::string> ShardMerger::missingShard() const {
         }
         const Shard& run = shards[first];
         if (wanted <= run.count) {
-            std::string refusal = "cannot merge the shards of seeds " + seedRangesText({run.whole});
+            std::string refusal = "cannot merge the shards of " + run.wholeText();
             refusal += ": shard " + Shard{wanted, run.count, run.whole}.name() + " is missing";
             return refusal;
         }

@@ -204,6 +204,8 @@ TEST(TallyShards, PartsAreNearlyEqualAndTileTheRunAcrossTheWrap) {
     EXPECT_FALSE(shard.holds({4294967283U, 2}));
     EXPECT_FALSE(shard.holds({4294967284U, 35}));
     EXPECT_EQ(shard.name(), "2/3");
+    EXPECT_EQ(shard.wholeText(), std::string("seeds ") + kWholeSeeds);
+    EXPECT_EQ((Shard{1, 2, {7, kSeedCount}}).wholeText(), "all 4294967296 seeds");
 }
 
 }  // namespace
