@@ -82,7 +82,11 @@ std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& out
     const RunRequest request = options.runRequest(&stop.requested());
     std::optional<CsvWriter> csv;
     if (std::optional<TextWriter> rows = outputs.csv()) {
-        csv.emplace(std::move(*rows), request.firstSeed, options.policies);
+        // A shard's rows are numbered as in the whole run, so that the shards' rows in turn
+        // are the run's.
+        const std::optional<Shard> shard = options.description().shard;
+        csv.emplace(std::move(*rows), options.seed, options.policies,
+                    shard ? shard->firstGame() : 0);
     }
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> finished{false};

@@ -10,13 +10,15 @@ namespace {
 constexpr std::uint64_t kAllSeeds = kSeedCount;
 }  // namespace
 
-SeedRange Shard::seeds() const {
-    const std::uint64_t size = whole.games / count;
-    const std::uint64_t longer = whole.games % count;
+std::uint64_t Shard::firstGame() const {
     const std::uint64_t before = index - 1;
-    const std::uint64_t offset = before * size + std::min(before, longer);
-    return {static_cast<std::uint32_t>(whole.first + offset),  // mod 2^32
-            size + (before < longer ? 1 : 0)};
+    return before * (whole.games / count) + std::min(before, whole.games % count);
+}
+
+SeedRange Shard::seeds() const {
+    const bool longer = index <= whole.games % count;
+    return {static_cast<std::uint32_t>(whole.first + firstGame()),  // mod 2^32
+            whole.games / count + (longer ? 1 : 0)};
 }
 
 bool Shard::holds(const SeedRange& range) const {

@@ -26,6 +26,8 @@ struct Shard {
     std::uint64_t count = 1;
     SeedRange whole;  ///< the run's seeds, at least count games of them
 
+    /// The run's number, from 0, of this part's first game.
+    std::uint64_t firstGame() const;
     /// The seeds of this part.
     SeedRange seeds() const;
     /// Whether every seed of range is one of this part's.
