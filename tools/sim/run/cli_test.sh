@@ -68,6 +68,49 @@ merge_shards)
         "$sim" --merge a.tally b.tally --json >merged.json 2>err || fail "--json"
     cmp -s whole.json merged.json || fail "the JSON of the merge differs"
     ;;
+shard_merge)
+    # 10001 games in 1, 2, 7 and 10 shards: all of them merged are the one run's report, JSON
+    # and tally file, byte for byte.
+    options="--answer help,smite --by devotee --games 10001 --seed 4294962000 --threads 2"
+    "$sim" $options --save one.tally --csv one.csv >one.txt 2>err || fail "the one run"
+    "$sim" $options --json >one.json 2>err || fail "the one run's JSON"
+    head -n -2 one.txt >expected.txt  # merged files have no timing
+    for count in 1 2 7 10; do
+        rm -f shard*.tally
+        head -1 one.csv >rows.csv
+        k=1
+        while [ "$k" -le "$count" ]; do
+            "$sim" $options --shard "$k/$count" --save "shard$k.tally" --csv shard.csv \
+                >shard.txt 2>err || fail "shard $k/$count"
+            tail -n +2 shard.csv >>rows.csv
+            if [ "$count" -gt 1 ]; then
+                grep -qx "  shard $k/$count of seeds 4294962000-4294967295 and 0-4704" shard.txt ||
+                    fail "the report of shard $k/$count: $(head -3 shard.txt)"
+                grep -qx "shard $k $count 4294962000 10001" "shard$k.tally" ||
+                    fail "shard$k.tally does not say it is shard $k/$count"
+            else
+                cmp -s one.tally shard1.tally || fail "shard 1/1 is not the whole run"
+            fi
+            k=$((k + 1))
+        done
+        "$sim" --merge shard*.tally --save merged.tally >merged.txt 2>err; status=$?
+        expect 0 ""
+        cmp -s expected.txt merged.txt ||
+            fail "$count shards' report: $(diff expected.txt merged.txt | head -5)"
+        cmp -s one.tally merged.tally || fail "$count shards' tally file"
+        "$sim" --merge shard*.tally --json >merged.json 2>err || fail "$count shards' JSON"
+        cmp -s one.json merged.json || fail "$count shards' JSON differs"
+        cmp -s one.csv rows.csv || fail "$count shards' rows in turn are not the one run's"
+    done
+    # Of the ten, one missing or one twice is refused by the shard's name.
+    rm shard3.tally
+    "$sim" --merge shard*.tally >out 2>err; status=$?
+    expect 1 "quorb-sim: cannot merge the shards of seeds 4294962000-4294967295 and 0-4704: shard 3/10 is missing"
+    [ ! -s out ] || fail "printed a report without shard 3"
+    cp shard7.tally again.tally
+    "$sim" --merge shard*.tally again.tally >out 2>err; status=$?
+    expect 1 "quorb-sim: cannot merge again.tally with shard7.tally: both hold shard 7/10 of seeds 4294962000-4294967295 and 0-4704"
+    ;;
 refused_files)
     "$sim" --games 100 --save a.tally >/dev/null 2>err || fail "a"
     head -c 2000 a.tally >cut.tally

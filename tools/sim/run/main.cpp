@@ -70,6 +70,9 @@ std::variant<RunFigures, int> mergeFiles(FileSystem& disk, const SimOptions& opt
             return kProgram.fail(*refused);
         }
     }
+    if (auto missing = merger.missingShard()) {
+        return kProgram.fail(*missing);
+    }
     SavedRun merged = merger.finish();
     return RunFigures{std::move(merged.run), std::move(merged.tallies), std::nullopt};
 }
@@ -79,7 +82,11 @@ std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& out
     const RunRequest request = options.runRequest(&stop.requested());
     std::optional<CsvWriter> csv;
     if (std::optional<TextWriter> rows = outputs.csv()) {
-        csv.emplace(std::move(*rows), options.seed, options.policies);
+        // A shard's rows are numbered as in the whole run, so that the shards' rows in turn
+        // are the run's.
+        const std::optional<Shard> shard = options.description().shard;
+        csv.emplace(std::move(*rows), options.seed, options.policies,
+                    shard ? shard->firstGame() : 0);
     }
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> finished{false};
@@ -89,7 +96,7 @@ std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& out
         tallies = runGames(request, done, csv ? &*csv : nullptr);
         finished = true;
     });
-    showProgress(done, options.games * options.policies.size(), finished,
+    showProgress(done, request.games * options.policies.size(), finished,
                  isatty(STDERR_FILENO) == 1);
     run.join();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
@@ -101,9 +108,9 @@ std::variant<RunFigures, int> playRun(const SimOptions& options, RunOutputs& out
     } catch (const FileError& error) {
         return kProgram.fail(error.what());
     }
-    SimOptions played = options;
-    played.games = tallies.games();  // all of them, or the first ones when stopped
-    return RunFigures{played.description(), std::move(tallies), elapsed.count()};
+    RunDescription played = options.description();
+    played.seeds.front().games = tallies.games();  // all of them, or the first ones when stopped
+    return RunFigures{std::move(played), std::move(tallies), elapsed.count()};
 }
 
 // The files beside the report: the saved tallies, the picture and the best games' recordings,
@@ -131,11 +138,12 @@ std::optional<std::string> writeFiles(FileSystem& disk, const SimOptions& option
 // What a stopped run says before its figures: which games they hold, and how to play the rest.
 std::string stoppedNote(const SimOptions& options, const RunFigures& figures, int signal) {
     const std::uint64_t played = figures.tallies.games();
-    const auto nextSeed = static_cast<std::uint32_t>(options.seed + played);  // mod 2^32
+    const SeedRange asked = options.seeds();
+    const auto nextSeed = static_cast<std::uint32_t>(asked.first + played);  // mod 2^32
     return "Stopped by " + signalName(signal) + " after " + std::to_string(played) + " of " +
-           std::to_string(options.games) + " games: the figures are those of seeds " +
+           std::to_string(asked.games) + " games: the figures are those of seeds " +
            seedRangesText(figures.run.seeds) + "; --seed " + std::to_string(nextSeed) +
-           " --games " + std::to_string(options.games - played) + " plays the rest.\n";
+           " --games " + std::to_string(asked.games - played) + " plays the rest.\n";
 }
 
 // The files, then the report; a file that fails still leaves the report to be printed, and

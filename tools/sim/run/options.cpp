@@ -62,6 +62,7 @@ enum Code : int {
     kRecordBest,
     kPlot,
     kPairs,
+    kShard,
 };
 
 // "-" hands over the other arguments (the files of --merge) in their places; ":" tells a
@@ -69,7 +70,7 @@ enum Code : int {
 constexpr const char* kShortOptions = "-:hDp:a:";
 
 // clang-format off
-constexpr std::array<option, 16> kLongOptions = {{
+constexpr std::array<option, 17> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"bench",   no_argument,       nullptr, kBench},
@@ -85,6 +86,7 @@ constexpr std::array<option, 16> kLongOptions = {{
     {"record-best", required_argument, nullptr, kRecordBest},
     {"plot",    required_argument, nullptr, kPlot},
     {"pairs",   no_argument,       nullptr, kPairs},
+    {"shard",   required_argument, nullptr, kShard},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -93,7 +95,7 @@ constexpr std::array<option, 16> kLongOptions = {{
 bool isRunOption(int code) {
     return code == kDebug || code == kProfession || code == kAlignment || code == kGames ||
            code == kSeed || code == kThreads || code == kAnswer || code == kBy || code == kCsv ||
-           code == kBench || code == kPairs;
+           code == kBench || code == kPairs || code == kShard;
 }
 
 std::string longName(int code) { return GetoptArguments::longName(kLongOptions.data(), code); }
@@ -110,8 +112,33 @@ std::optional<OptionError> takeLetter(SimOptions& options, int code, std::string
     return std::nullopt;
 }
 
+// "K/N": the K-th of N parts, K from 1; whether there are games enough is settled after
+// every option is read.
+std::optional<OptionError> takeShard(SimOptions& options, std::string_view text) {
+    const std::size_t slash = text.find('/');
+    const auto index = wholeNumber<std::uint64_t>(text.substr(0, slash), 0, kSeedCount);
+    const auto count = slash == std::string_view::npos
+                           ? std::nullopt
+                           : wholeNumber<std::uint64_t>(text.substr(slash + 1), 0, kSeedCount);
+    if (!index || !count) {
+        return OptionError{"--shard needs K/N, the K-th of N parts of the seeds, such as 3/10"};
+    }
+    if (*count == 0) {
+        return OptionError{"--shard " + std::string(text) + ": there must be at least one shard"};
+    }
+    if (*index == 0 || *index > *count) {
+        return OptionError{"--shard " + std::string(text) + ": K must be from 1 to " +
+                           std::to_string(*count)};
+    }
+    options.shardIndex = *index;
+    options.shardCount = *count;
+    return std::nullopt;
+}
+
 std::optional<OptionError> takeValue(SimOptions& options, int code, std::string_view text) {
     switch (code) {
+        case kShard:
+            return takeShard(options, text);
         case kAnswer: {
             auto policies = policyList(text);
             if (const auto* error = std::get_if<std::string>(&policies)) {
@@ -187,6 +214,11 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
         return OptionError{"--merge takes the options of its files; " + runOption +
                            " cannot be given with it"};
     }
+    if (options.shardCount > options.games) {
+        return OptionError{"--shard " + std::to_string(options.shardIndex) + "/" +
+                           std::to_string(options.shardCount) + " makes more shards than the " +
+                           std::to_string(options.games) + " games"};
+    }
     if (options.shape.allPairs && options.policies.size() < 2) {
         return OptionError{"--pairs compares the policies of --answer: it needs two or more"};
     }
@@ -198,14 +230,28 @@ std::optional<OptionError> refusedTogether(const SimOptions& options,
     }
     return std::nullopt;
 }
+
+// A run of one shard is the whole run, and says nothing of shards.
+std::optional<Shard> shardOf(const SimOptions& options) {
+    if (options.shardCount < 2) {
+        return std::nullopt;
+    }
+    return Shard{options.shardIndex, options.shardCount, SeedRange{options.seed, options.games}};
+}
 }  // namespace
+
+SeedRange SimOptions::seeds() const {
+    const std::optional<Shard> shard = shardOf(*this);
+    return shard ? shard->seeds() : SeedRange{seed, games};
+}
 
 RunDescription SimOptions::description() const {
     RunDescription run;
     run.settings = settings;
     run.policies = policies;
     run.shape = shape;
-    run.seeds = {SeedRange{seed, games}};
+    run.seeds = {seeds()};
+    run.shard = shardOf(*this);
     return run;
 }
 
@@ -214,8 +260,9 @@ RunRequest SimOptions::runRequest(const std::atomic<bool>* stop) const {
     request.settings = settings;
     request.policies = policies;
     request.shape = shape;
-    request.games = games;
-    request.firstSeed = seed;
+    const SeedRange played = seeds();
+    request.games = played.games;
+    request.firstSeed = played.first;
     request.threads = threads;
     request.stop = stop;
     return request;
@@ -324,8 +371,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(const std::vector<std::str
 
 std::string simUsage() {
     return "Usage: quorb-sim [-p LETTER] [-a LETTER] [-D] [--games N] [--answer POLICIES]\n"
-           "                 [--seed S] [--threads T] [--by KEYS] [--pairs] [--csv FILE]\n"
-           "                 [--json] [--save FILE] [--plot FILE.svg] [--record-best N DIR]\n"
+           "                 [--seed S] [--shard K/N] [--threads T] [--by KEYS] [--pairs]\n"
+           "                 [--csv FILE] [--json] [--save FILE] [--plot FILE.svg]\n"
+           "                 [--record-best N DIR]\n"
            "       quorb-sim --merge FILE... [--json] [--save FILE] [--plot FILE.svg]\n"
            "                 [--record-best N DIR]\n"
            "       quorb-sim --bench | --help | --version\n"
@@ -343,6 +391,8 @@ std::string simUsage() {
            "                    each and compares them with the first\n"
            "  --pairs           with several policies, compare every pair of them too\n"
            "  --seed S          game i is seeded with S + i, as QUORB_SEED (default 1)\n"
+           "  --shard K/N       play the K-th of N nearly equal parts of those games (K\n"
+           "                    from 1), to --save and --merge with the others\n"
            "  --threads T       threads to play on (default: one per core)\n"
            "  --by KEYS         tables by profession, alignment (the god's) or devotee (the\n"
            "                    chosen one's profession and gender), joined by commas\n"

@@ -22,6 +22,9 @@ struct SimOptions {
     RunShape shape;  ///< the --by tables and --pairs
     std::uint64_t games = 10000;
     std::uint32_t seed = 1;
+    /// Which of how many nearly equal parts of the seeds to play (--shard K/N); 1/1 is all.
+    std::uint64_t shardIndex = 1;
+    std::uint64_t shardCount = 1;
     unsigned threads = 0;             ///< 0: one per core
     std::optional<std::string> csv;   ///< "-" for standard output
     std::optional<std::string> save;  ///< where the exact tallies go
@@ -35,6 +38,8 @@ struct SimOptions {
     bool help = false;
     bool version = false;
 
+    /// The seeds these options play: all of the run's, or those of its shard.
+    SeedRange seeds() const;
     /// The run these options ask for.
     RunDescription description() const;
     /// The games these options play, on their threads; stop, when given, ends the run early.

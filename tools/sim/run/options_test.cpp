@@ -99,6 +99,9 @@ TEST(SimOptions, PoliciesTablesAndOutputs) {
 constexpr const char* kGamesRange =
     "--games needs a whole number from 1 to 4294967296 (one game per seed)";
 
+constexpr const char* kShardForm =
+    "--shard needs K/N, the K-th of N parts of the seeds, such as 3/10";
+
 TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
     const std::pair<std::vector<std::string_view>, std::string> cases[] = {
         {{"--games", "0"}, kGamesRange},
@@ -163,12 +166,63 @@ TEST(SimOptions, BadOptionsAndValuesAreRefusedWithAReason) {
          "--merge takes the options of its files; --pairs cannot be given with it"},
         {{"--fast"}, "unknown option --fast"},
         {{"-pkk"}, "unknown option -pkk"},
+        {{"--shard", "3"}, kShardForm},
+        {{"--shard", "3/"}, kShardForm},
+        {{"--shard", "/10"}, kShardForm},
+        {{"--shard", "3/10/2"}, kShardForm},
+        {{"--shard", "-3/10"}, kShardForm},
+        {{"--shard", "3/x"}, kShardForm},
+        {{"--shard", "3/4294967297"}, kShardForm},
+        {{"--shard"}, "--shard needs a value"},
+        {{"--shard", "1/0"}, "--shard 1/0: there must be at least one shard"},
+        {{"--shard", "0/10"}, "--shard 0/10: K must be from 1 to 10"},
+        {{"--shard", "11/10"}, "--shard 11/10: K must be from 1 to 10"},
+        {{"--shard", "1/10001"}, "--shard 1/10001 makes more shards than the 10000 games"},
+        {{"--shard", "2/8", "--games", "7"}, "--shard 2/8 makes more shards than the 7 games"},
+        {{"--merge", "a", "--shard", "1/2"},
+         "--merge takes the options of its files; --shard cannot be given with it"},
     };
     for (const auto& [args, message] : cases) {
         const auto result = parseSimOptions(args);
         ASSERT_TRUE(std::holds_alternative<OptionError>(result)) << message;
         EXPECT_EQ(std::get<OptionError>(result).message, message);
     }
+}
+
+TEST(SimOptions, AShardPlaysItsPartOfTheSeedsTheFirstPartsOneGameLonger) {
+    // 10001 games in 7 parts: 1429 each for the first 10001 mod 7 = 5, then 1428.
+    std::vector<SeedRange> parts;
+    for (int k = 1; k <= 7; ++k) {
+        const std::string shard = std::to_string(k) + "/7";
+        const SimOptions options = parsed({"--games", "10001", "--seed", "5", "--shard", shard});
+        const RunDescription run = options.description();
+        ASSERT_EQ(run.seeds.size(), 1U);
+        parts.push_back(run.seeds.front());
+        ASSERT_TRUE(run.shard.has_value());
+        EXPECT_EQ(run.shard->name(), shard);
+        EXPECT_EQ(run.shard->whole, (SeedRange{5, 10001}));
+        const RunRequest request = options.runRequest();
+        EXPECT_EQ(request.firstSeed, parts.back().first);
+        EXPECT_EQ(request.games, parts.back().games);
+    }
+    EXPECT_EQ(parts, (std::vector<SeedRange>{{5, 1429},
+                                             {1434, 1429},
+                                             {2863, 1429},
+                                             {4292, 1429},
+                                             {5721, 1429},
+                                             {7150, 1428},
+                                             {8578, 1428}}));
+    EXPECT_EQ(parts.back().first + parts.back().games, 5U + 10001U) << "the last ends the run";
+
+    // One shard is the whole run, and names none; the parts go round past 2^32 - 1.
+    const RunDescription whole = parsed({"--games", "30", "--shard", "1/1"}).description();
+    EXPECT_EQ(whole.seeds, (std::vector{SeedRange{1, 30}}));
+    EXPECT_FALSE(whole.shard.has_value());
+    EXPECT_EQ(parsed({"--seed", "4294967290", "--games", "20", "--shard", "2/2"}).seeds(),
+              (SeedRange{4, 10}));
+    EXPECT_EQ(parsed({"--games", "3", "--shard", "3/3"}).seeds(), (SeedRange{3, 1}));
+    EXPECT_EQ(parsed({"--shard=2/3", "--games=4"}).seeds(), (SeedRange{3, 1}))
+        << "in either order, and in the GNU form";
 }
 
 TEST(SimOptions, TakesTheGnuFormsToo) {
@@ -249,8 +303,8 @@ TEST(SimOptions, TheUsageNamesEveryOption) {
     const std::string usage = simUsage();
     for (const char* option :
          {"-p LETTER", "-a LETTER", "-D", "--games N", "--answer POLICIES", "--seed S",
-          "--threads T", "--by KEYS", "--csv FILE", "--json", "--save FILE", "--merge FILE...",
-          "--record-best N DIR", "--pairs", "--bench", "--help", "--version"}) {
+          "--shard K/N", "--threads T", "--by KEYS", "--csv FILE", "--json", "--save FILE",
+          "--merge FILE...", "--record-best N DIR", "--pairs", "--bench", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');

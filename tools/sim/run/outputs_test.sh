@@ -34,6 +34,9 @@ case $2 in
 shared_outputs)
     "$sim" --games 10 --csv same.out --save same.out >out 2>err; status=$?
     expect 2 "$(printf 'quorb-sim: --csv same.out and --save same.out are the same file\n%s' "$try")"
+    # One new file under two spellings is still one file.
+    "$sim" --games 10 --csv same.out --save ./same.out >out 2>err; status=$?
+    expect 2 "$(printf 'quorb-sim: --csv same.out and --save ./same.out are the same file\n%s' "$try")"
     "$sim" --games 10 --csv /dev/stdout >mixed.out 2>err; status=$?
     expect 2 "$(printf 'quorb-sim: --csv /dev/stdout and standard output are the same file\n%s' "$try")"
     "$sim" --games 10 --csv - --save /dev/stdout >mixed.out 2>err; status=$?
@@ -87,22 +90,46 @@ full_disk)
     ;;
 stopped_run)
     # A shell starts its background jobs with SIGINT ignored; this one is wanted as a
-    # terminal would send it.
-    env --default-signal=INT "$sim" --games 100000000 --threads 4 --csv int.csv \
+    # terminal would send it. A few seconds' run, so that the rest of it can be played too.
+    env --default-signal=INT "$sim" --games 200000 --threads 4 --csv int.csv \
         --save int.tally >out 2>err &
     pid=$!
     started int.tally
-    sleep 1
+    sleep 0.2
     kill -TERM "$pid"
     wait "$pid"; status=$?
     [ "$status" -eq 143 ] || fail "exit status $status, not 143"
-    played=$(sed -n 's/^Stopped by SIGTERM after \([0-9]*\) of 100000000 games: .*/\1/p' out)
-    [ -n "$played" ] || fail "the report does not say the run was stopped: $(head -1 out)"
+    note=$(head -1 out)
+    played=$(echo "$note" | sed -n 's/^Stopped by SIGTERM after \([0-9]*\) of 200000 games: .*/\1/p')
+    [ -n "$played" ] || fail "the report does not say the run was stopped: $note"
     # Exactly the first games: the same files as a run of that many.
     "$sim" --games "$played" --threads 3 --csv whole.csv --save whole.tally >/dev/null 2>&1
     cmp -s int.csv whole.csv || fail "the rows of a stopped run are not those of its games"
     cmp -s int.tally whole.tally || fail "the tallies of a stopped run are not those of its games"
     no_leftovers .
+    # The rest as the note says to play it, merged with the stopped run: the one run.
+    rest=$(echo "$note" | sed -n 's/^.*; \(--seed [0-9]* --games [0-9]*\) plays the rest\.$/\1/p')
+    [ -n "$rest" ] || fail "the note does not say how to play the rest: $note"
+    "$sim" $rest --threads 4 --save rest.tally >/dev/null 2>err || fail "the rest: $rest"
+    "$sim" --merge int.tally rest.tally --save merged.tally >merged.out 2>err || fail "the merge"
+    "$sim" --games 200000 --threads 4 --save one.tally >one.out 2>err || fail "the one run"
+    head -n -2 one.out >expected.out  # but its timing
+    cmp -s expected.out merged.out || fail "$rest: not the one run: $(diff expected.out merged.out | head -5)"
+    cmp -s one.tally merged.tally || fail "the merged tallies are not the one run's"
+    # A stopped shard says the seeds of its part, and the rest of them.
+    env --default-signal=INT "$sim" --games 100000000 --shard 2/2 --threads 2 \
+        --save shard.tally >out 2>err &
+    pid=$!
+    started shard.tally
+    sleep 0.2
+    kill -TERM "$pid"
+    wait "$pid"; status=$?
+    [ "$status" -eq 143 ] || fail "the shard's exit status $status, not 143"
+    played=$(sed -n 's/^Stopped by SIGTERM after \([0-9]*\) of 50000000 games: .*/\1/p' out)
+    [ -n "$played" ] || fail "the shard's report does not say it was stopped: $(head -1 out)"
+    [ "$(head -1 out)" = "Stopped by SIGTERM after $played of 50000000 games: the figures are those of seeds 50000001-$((50000000 + played)); --seed $((50000001 + played)) --games $((50000000 - played)) plays the rest." ] ||
+        fail "the shard's note: $(head -1 out)"
+    sed -n 3p out | grep -qx '  shard 2/2 of seeds 1-100000000' || fail "the shard's header: $(head -4 out)"
     ;;
 stopped_twice)
     # The second signal ends the run at once, by that signal.

@@ -18,9 +18,10 @@ command -v parallel >/dev/null || fail "GNU parallel is not installed"
 # The report but for the timing line, which no two runs share.
 report() { grep -v -e '^Timing: ' -e '^$' "$1"; }
 
-# The block of README that runs parallel, with 300 games a shard for 100000.
-sed -n '/^seq 0 9 | parallel/,/^```$/p' "$readme" | grep -v '^```$' |
-    sed -e "s#\./build/quorb-sim#$sim#g" -e 's/100000/300/g' >recipe.sh
+# The block of README that runs parallel, with 3000 games for 1000000: 300 a shard.
+sed -n '/^seq 1 10 | parallel/,/^```$/p' "$readme" | grep -v '^```$' |
+    sed -e "s#\./build/quorb-sim#$sim#g" -e 's/--games 1000000 /--games 3000 /g' >recipe.sh
+grep -q -- '--shard {}/10 ' recipe.sh || fail "README's parallel recipe plays no shards: $(cat recipe.sh)"
 [ "$(wc -l <recipe.sh)" = 3 ] || fail "README's parallel recipe is not three lines: $(cat recipe.sh)"
 sh -e recipe.sh >merged.out 2>recipe.err || fail "the recipe failed: $(cat recipe.err)"
 [ "$(ls shard*.tally | wc -l)" = 10 ] || fail "not ten shards: $(ls)"
@@ -42,9 +43,12 @@ sh -e retry.sh 2>retry.err || fail "the retry failed: $(cat retry.err)"
 # The Slurm array: three tasks of 500 games, then the merge job, in a folder of their own.
 mkdir slurm && cd slurm || exit 1
 for task in 0 1 2; do
-    SLURM_ARRAY_TASK_ID=$task SLURM_CPUS_PER_TASK=2 QUORB_SHARD_GAMES=500 QUORB_SIM=$sim \
+    SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=3 SLURM_CPUS_PER_TASK=2 \
+        QUORB_SHARD_GAMES=500 QUORB_SIM=$sim \
         sh "$slurm/shards.sbatch" --answer help,smite || fail "task $task failed"
     [ -s "shard-$task.tally" ] && [ -s "shard-$task.report" ] || fail "task $task saved nothing"
+    grep -qx "  shard $((task + 1))/3 of seeds 1-1500" "shard-$task.report" ||
+        fail "task $task is not shard $((task + 1))/3: $(head -3 "shard-$task.report")"
 done
 QUORB_SIM=$sim sh "$slurm/merge.sbatch" || fail "the merge job failed"
 "$sim" --games 1500 --answer help,smite >one.out
@@ -55,4 +59,12 @@ QUORB_SIM=$sim sh "$slurm/merge.sbatch" || fail "the merge job failed"
 ( unset SLURM_ARRAY_TASK_ID; QUORB_SIM=$sim sh "$slurm/shards.sbatch" 2>err ) &&
     fail "a task outside an array job ran"
 grep -q 'run this as a Slurm array job' err || fail "outside an array job: $(cat err)"
+( SLURM_ARRAY_TASK_ID=0; unset SLURM_ARRAY_TASK_COUNT; export SLURM_ARRAY_TASK_ID
+  QUORB_SIM=$sim sh "$slurm/shards.sbatch" 2>err ) && fail "a task without the array's size ran"
+grep -q 'run this as a Slurm array job' err || fail "without the array's size: $(cat err)"
+# A shard left out of the merge job is named.
+rm shard-1.tally
+( QUORB_SIM=$sim sh "$slurm/merge.sbatch" 2>err ) && fail "the merge job ran without shard 2/3"
+grep -qx 'quorb-sim: cannot merge the shards of seeds 1-1500: shard 2/3 is missing' err ||
+    fail "the merge job without shard 2/3: $(cat err)"
 echo ok

@@ -20,13 +20,22 @@ RunTallies runGames(const RunRequest& request, std::atomic<std::uint64_t>& done,
     std::mutex lock;
     std::atomic<std::uint64_t> next{0};
     std::atomic<bool> stopped{false};
+    const auto take = [&] {
+        const std::uint64_t first = next.fetch_add(kChunk);
+        if (request.chunkTaken) {
+            request.chunkTaken(first);
+        }
+        return first;
+    };
     auto work = [&] {
         std::vector<GameResult> results;
         results.reserve(kChunk * policies);
         GameSettings settings = request.settings;
         while (!stopped.load(std::memory_order_relaxed) &&
                (request.stop == nullptr || !request.stop->load(std::memory_order_relaxed))) {
-            const std::uint64_t first = next.fetch_add(kChunk);
+            // A chunk taken is played and tallied whatever stops the run meanwhile: the
+            // chunks before it may still be playing, and so the games tallied stay the first.
+            const std::uint64_t first = take();
             if (first >= request.games) {
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sim/tally/chunk_sink.h"
@@ -22,6 +23,9 @@ struct RunRequest {
     /// When set and it turns true, no more games are begun; those begun are finished, so the
     /// games played are always the first ones of the run.
     const std::atomic<bool>* stop = nullptr;
+    /// When set, called with the first game of each chunk by the thread that took it, before
+    /// it plays it: for tests that hold a thread there.
+    std::function<void(std::uint64_t first)> chunkTaken;
 };
 
 /// Plays the run and gathers it. The tallies do not depend on the number of threads. While it

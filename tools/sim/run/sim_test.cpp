@@ -109,6 +109,16 @@ TEST(QuorbSim, TheHeaderSaysTheSeedsAsPeopleReadThem) {
     EXPECT_EQ(header(),
               "quorb-sim: 1 game from 2 seed ranges, answers patient\n"
               "  seeds 4294967000-4294967295 and 0-703, 800-801");
+    // A shard says which it is of which run, in a line that fits however long its numbers.
+    run.seeds = {{4294967000U, 1}};
+    run.shard = Shard{4294967295U, 4294967296U, {4294967000U, 4294967296U}};
+    EXPECT_EQ(header(),
+              "quorb-sim: 1 game from seed 4294967000, answers patient\n"
+              "  shard 4294967295/4294967296 of all 4294967296 seeds");
+    run.shard = Shard{1000000000, 4294967295U, {4294967001U, 4294967295U}};
+    EXPECT_EQ(header(),
+              "quorb-sim: 1 game from seed 4294967000, answers patient\n"
+              "  shard 1000000000/4294967295 of seeds 4294967001-4294967295 and 0-4294966999");
 }
 
 TEST(QuorbSim, TheReportIsTheSameForAnyNumberOfThreads) {

@@ -67,6 +67,8 @@ struct RunDescription {
     std::vector<AnswerPolicy> policies{AnswerPolicy::patient};
     RunShape shape;
     std::vector<SeedRange> seeds;  ///< apart and in order; one range for a single run
+    /// The part of a run of --shard whose seeds these are; none for a whole run.
+    std::optional<Shard> shard;
 
     /// The row of kByTables with this run's tables but the devotee's.
     const ByTables& by() const { return byTables(shape.by.profession, shape.by.alignment); }

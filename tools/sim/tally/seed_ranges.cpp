@@ -10,6 +10,29 @@ namespace {
 constexpr std::uint64_t kAllSeeds = kSeedCount;
 }  // namespace
 
+std::uint64_t Shard::firstGame() const {
+    const std::uint64_t before = index - 1;
+    return before * (whole.games / count) + std::min(before, whole.games % count);
+}
+
+SeedRange Shard::seeds() const {
+    const bool longer = index <= whole.games % count;
+    return {static_cast<std::uint32_t>(whole.first + firstGame()),  // mod 2^32
+            whole.games / count + (longer ? 1 : 0)};
+}
+
+bool Shard::holds(const SeedRange& range) const {
+    const SeedRange part = seeds();
+    const auto offset = static_cast<std::uint32_t>(range.first - part.first);  // mod 2^32
+    return range.games <= part.games && offset <= part.games - range.games;
+}
+
+std::string Shard::name() const { return std::to_string(index) + "/" + std::to_string(count); }
+
+std::string Shard::wholeText() const {
+    return whole.games >= kSeedCount ? seedRangesText({whole}) : "seeds " + seedRangesText({whole});
+}
+
 bool byFirstSeed(const SeedRange& a, const SeedRange& b) { return a.first < b.first; }
 
 bool seedsOverlap(const SeedRange& a, const SeedRange& b) {

@@ -19,6 +19,26 @@ struct SeedRange {
     bool operator==(const SeedRange&) const = default;
 };
 
+/// One of count nearly equal parts of a run's seeds, as --shard names it: index from 1, and
+/// the first whole.games % count parts one game longer than the others.
+struct Shard {
+    std::uint64_t index = 1;
+    std::uint64_t count = 1;
+    SeedRange whole;  ///< the run's seeds, at least count games of them
+
+    /// The run's number, from 0, of this part's first game.
+    std::uint64_t firstGame() const;
+    /// The seeds of this part.
+    SeedRange seeds() const;
+    /// Whether every seed of range is one of this part's.
+    bool holds(const SeedRange& range) const;
+    /// "3/10", as --shard is given it.
+    std::string name() const;
+    /// The run's seeds in words: "seeds 1-10001", or "all 4294967296 seeds".
+    std::string wholeText() const;
+    bool operator==(const Shard&) const = default;
+};
+
 /// Orders ranges by their first seeds, whatever their lengths.
 bool byFirstSeed(const SeedRange& a, const SeedRange& b);
 

@@ -36,15 +36,24 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view text);
 class ShardMerger {
   public:
     /// Adds a file's run; a one-line reason, naming the files, when it cannot be merged with
-    /// those before it (other options, overlapping seeds, sums past 128 bits) or was saved by
-    /// another version than this one, whose games may differ.
+    /// those before it (other options, the same shard, overlapping seeds, sums past 128 bits)
+    /// or was saved by another version than this one, whose games may differ.
     std::optional<std::string> add(const std::string& name, SavedRun saved);
-    /// All the runs added, as one run over all their seeds. At least one must have been added.
+    /// A one-line reason when the runs added hold some shards of a run but not all, naming the
+    /// first shard missing; none when they lie in a single shard, or hold no shard.
+    std::optional<std::string> missingShard() const;
+    /// All the runs added, as one run over all their seeds: a shard when they lie in one,
+    /// else a run that names no shard. At least one must have been added.
     SavedRun finish();
 
   private:
+    /// Whether one file alone holds a shard, and every seed added lies in it.
+    bool inOneShard() const;
+
     std::optional<SavedRun> merged_;
     std::string firstName_;
+    /// Each shard added and the file that holds it.
+    std::vector<std::pair<Shard, std::string>> shards_;
     /// Each range and the file it came from, by their first seeds.
     std::vector<std::pair<SeedRange, std::string>> owners_;
 };

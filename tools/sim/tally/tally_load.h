@@ -28,6 +28,8 @@ class Reader {
     /// The next line's words, split at each blank; none past the end.
     std::vector<std::string_view> words();
     bool atEnd() const { return at_ >= text_.size(); }
+    /// Whether the next line's first word is word, for a line that a file may leave out.
+    bool nextStartsWith(std::string_view word) const;
     /// The number of the line read last, counted from the file's first.
     int line() const { return line_; }
     /// What is wrong with the line read last, or with an earlier one.
@@ -50,9 +52,9 @@ struct Place {
 /// A figure of moments, its sums possible for its games.
 Fault read(Reader& reader, const Figure& figure, const Place& place, Moments& moments);
 
-/// The run's description after the format's line, its options and then its seeds; the
-/// format before (keepsBest false) kept no devotee cells and no pairs. The version goes to
-/// version.
+/// The run's description after the format's line, its options and then its seeds, with the
+/// shard they are of when they are one; the format before (keepsBest false) kept no devotee
+/// cells, no pairs and no shards. The version goes to version.
 Fault readDescription(Reader& reader, bool keepsBest, std::string& version, RunDescription& run);
 
 /// A policy's figures, each counting its games: all but its best games and cells.

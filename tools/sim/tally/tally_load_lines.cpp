@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "sim/tally/tally_load.h"
 
 namespace quorb::tally_load {
@@ -17,6 +19,12 @@ std::vector<std::string_view> Reader::words() {
         line = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
     }
     return words;
+}
+
+bool Reader::nextStartsWith(std::string_view word) const {
+    const std::string_view rest = text_.substr(std::min(at_, text_.size()));
+    return rest.starts_with(word) && rest.size() > word.size() &&
+           (rest[word.size()] == ' ' || rest[word.size()] == '\n');
 }
 
 std::string Reader::fault(std::string_view what, int line) const {

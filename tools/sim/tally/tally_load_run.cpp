@@ -105,6 +105,32 @@ Fault readSeeds(Reader& reader, std::vector<SeedRange>& seeds) {
     }
     return std::nullopt;
 }
+// "shard INDEX COUNT FIRST GAMES": the part of a run of GAMES games from seed FIRST that
+// holds every seed of the file, of two parts or more, as a run of one is whole.
+Fault readShard(Reader& reader, RunDescription& run) {
+    const auto line = reader.words();
+    std::optional<std::uint64_t> index;
+    std::optional<std::uint64_t> count;
+    std::optional<std::uint32_t> first;
+    std::optional<std::uint64_t> games;
+    if (line.size() == 5 && line[0] == "shard") {
+        index = wholeNumber<std::uint64_t>(line[1]);
+        count = wholeNumber<std::uint64_t>(line[2]);
+        first = wholeNumber<std::uint32_t>(line[3]);
+        games = wholeNumber<std::uint64_t>(line[4]);
+    }
+    if (!index || !count || !first || !games || *count < 2 || *index < 1 || *index > *count ||
+        *count > *games || *games > kSeedCount) {
+        return reader.fault("expected the shard: its place, the shards, and the run's seeds");
+    }
+    const Shard shard{*index, *count, SeedRange{*first, *games}};
+    if (!std::all_of(run.seeds.begin(), run.seeds.end(),
+                     [&](const SeedRange& range) { return shard.holds(range); })) {
+        return reader.fault("its seeds are not those of shard " + shard.name());
+    }
+    run.shard = shard;
+    return std::nullopt;
+}
 }  // namespace
 
 Fault readDescription(Reader& reader, bool keepsBest, std::string& version, RunDescription& run) {
@@ -118,7 +144,11 @@ Fault readDescription(Reader& reader, bool keepsBest, std::string& version, RunD
         fault ? fault : readLetter(reader, "alignment", alignmentLetters, run.settings.alignment);
     fault = fault ? fault : readSwitch(reader, "debug", run.settings.debug);
     fault = fault ? fault : readPlay(reader, keepsBest, run);
-    return fault ? fault : readSeeds(reader, run.seeds);
+    fault = fault ? fault : readSeeds(reader, run.seeds);
+    if (!fault && keepsBest && reader.nextStartsWith("shard")) {
+        fault = readShard(reader, run);
+    }
+    return fault;
 }
 
 }  // namespace quorb::tally_load

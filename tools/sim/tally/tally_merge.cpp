@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "sim/tally/policies.h"
 #include "sim/tally/run_description.h"
@@ -44,6 +45,9 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     const auto byFirst = [](const auto& a, const auto& b) { return byFirstSeed(a.first, b.first); };
     if (!merged_) {
         firstName_ = name;
+        if (saved.run.shard) {
+            shards_.emplace_back(*saved.run.shard, name);
+        }
         for (const SeedRange& range : saved.run.seeds) {
             owners_.emplace_back(range, name);
         }
@@ -54,6 +58,14 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     const std::string both = "cannot merge " + name + " with " + firstName_ + ": ";
     if (!saved.run.sameOptions(merged_->run)) {
         return both + "it was run with " + optionDifference(saved.run, merged_->run);
+    }
+    const auto twice = std::find_if(shards_.begin(), shards_.end(), [&](const auto& held) {
+        return saved.run.shard == held.first;
+    });
+    if (twice != shards_.end()) {
+        const Shard& shard = twice->first;
+        return "cannot merge " + name + " with " + twice->second + ": both hold shard " +
+               shard.name() + " of " + shard.wholeText();
     }
     // The ranges held are apart: one that shares a seed with a new range is the last to
     // start at or before it, or the first to start after it, each going round past 2^32 - 1.
@@ -85,12 +97,62 @@ std::optional<std::string> ShardMerger::add(const std::string& name, SavedRun sa
     std::inplace_merge(owners_.begin(), owners_.begin() + static_cast<std::ptrdiff_t>(held),
                        owners_.end(), byFirst);
     merged_->tallies.merge(saved.tallies);
+    if (saved.run.shard) {
+        shards_.emplace_back(*saved.run.shard, name);
+    }
+    return std::nullopt;
+}
+
+bool ShardMerger::inOneShard() const {
+    if (shards_.size() != 1) {
+        return false;
+    }
+    const Shard& shard = shards_.front().first;
+    return std::all_of(merged_->run.seeds.begin(), merged_->run.seeds.end(),
+                       [&](const SeedRange& range) { return shard.holds(range); });
+}
+
+std::optional<std::string> ShardMerger::missingShard() const {
+    if (shards_.empty() || inOneShard()) {
+        return std::nullopt;
+    }
+    // By run, then by index: each run's shards in a row, none twice, as add refuses that.
+    std::vector<Shard> shards;
+    for (const auto& [shard, name] : shards_) {
+        shards.push_back(shard);
+    }
+    const auto key = [](const Shard& s) {
+        return std::tuple(s.whole.first, s.whole.games, s.count, s.index);
+    };
+    std::sort(shards.begin(), shards.end(),
+              [&](const Shard& a, const Shard& b) { return key(a) < key(b); });
+    const auto sameRun = [](const Shard& a, const Shard& b) {
+        return a.whole == b.whole && a.count == b.count;
+    };
+    for (std::size_t first = 0; first < shards.size();) {
+        std::uint64_t wanted = 1;
+        std::size_t next = first;
+        for (; next < shards.size() && sameRun(shards[next], shards[first]); ++next) {
+            if (shards[next].index == wanted) {
+                ++wanted;
+            }
+        }
+        const Shard& run = shards[first];
+        if (wanted <= run.count) {
+            std::string refusal = "cannot merge the shards of " + run.wholeText();
+            refusal += ": shard " + Shard{wanted, run.count, run.whole}.name() + " is missing";
+            return refusal;
+        }
+        first = next;
+    }
     return std::nullopt;
 }
 
 SavedRun ShardMerger::finish() {
+    const bool oneShard = inOneShard();
     SavedRun merged = std::move(*merged_);
     merged.run.seeds = joinSeedRanges(std::move(merged.run.seeds));
+    merged.run.shard = oneShard ? std::optional(shards_.front().first) : std::nullopt;
     return merged;
 }
 

@@ -139,6 +139,12 @@ std::string saveTallies(const RunDescription& run, const RunTallies& tallies) {
     for (const SeedRange& range : run.seeds) {
         text += "range " + std::to_string(range.first) + " " + std::to_string(range.games) + "\n";
     }
+    // Only a shard has the line, so that a whole run's file is as it always was.
+    if (const std::optional<Shard>& shard = run.shard) {
+        text += "shard " + std::to_string(shard->index) + " " + std::to_string(shard->count) + " " +
+                std::to_string(shard->whole.first) + " " + std::to_string(shard->whole.games) +
+                "\n";
+    }
     for (std::size_t i = 0; i < tallies.policies.size(); ++i) {
         const PolicyTally& tally = tallies.policies[i];
         text += "policy " + std::string(policyName(run.policies[i])) + "\n";

@@ -45,8 +45,12 @@ std::string csvRows(std::uint64_t firstGame, std::uint32_t firstSeed,
     return text;
 }
 
-CsvWriter::CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies)
-    : write_(std::move(writer)), firstSeed_(firstSeed), policies_(std::move(policies)) {
+CsvWriter::CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies,
+                     std::uint64_t firstGame)
+    : write_(std::move(writer)),
+      firstSeed_(firstSeed),
+      policies_(std::move(policies)),
+      firstGame_(firstGame) {
     const std::scoped_lock guard(lock_);
     write(csvHeader());
 }
@@ -66,7 +70,7 @@ bool CsvWriter::write(const std::string& text) {
 }
 
 bool CsvWriter::take(std::uint64_t firstGame, const std::vector<GameResult>& results) {
-    std::string rows = csvRows(firstGame, firstSeed_, policies_, results);
+    std::string rows = csvRows(firstGame_ + firstGame, firstSeed_, policies_, results);
     const std::uint64_t games = results.size() / std::max<std::size_t>(1, policies_.size());
     std::unique_lock guard(lock_);
     written_.wait(guard, [&] { return failed_ || firstGame <= nextGame_ + kAheadLimit; });

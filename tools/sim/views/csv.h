@@ -31,8 +31,10 @@ using TextWriter = std::function<void(std::string_view)>;
 /// most a few chunks per thread that arrive early. Stops at the first failed write.
 class CsvWriter : public ChunkSink {
   public:
-    /// Writes the header at once.
-    CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies);
+    /// Writes the header at once. The rows number the games from firstGame, the run's number
+    /// of the first game taken (a shard's first), the game of seed firstSeed + firstGame.
+    CsvWriter(TextWriter writer, std::uint32_t firstSeed, std::vector<AnswerPolicy> policies,
+              std::uint64_t firstGame = 0);
     bool take(std::uint64_t firstGame, const std::vector<GameResult>& results) override;
     /// Whether every write so far succeeded; the errno of the first failure otherwise.
     bool ok() const;
@@ -44,6 +46,7 @@ class CsvWriter : public ChunkSink {
     TextWriter write_;
     std::uint32_t firstSeed_;
     std::vector<AnswerPolicy> policies_;
+    std::uint64_t firstGame_;
     mutable std::mutex lock_;
     std::condition_variable written_;
     std::uint64_t nextGame_ = 0;

@@ -157,6 +157,9 @@ std::string header(const RunView& view) {
                            ? first + ", " + answers + "\n"
                            : first + "\n  " + answers + "\n";
     text += seeds;
+    if (run.shard) {
+        text += "  shard " + run.shard->name() + " of " + run.shard->wholeText() + "\n";
+    }
     text += "  profession " + chosen(run.settings.role) + ", alignment " +
             chosen(run.settings.alignment) + ", debug " + (run.settings.debug ? "on" : "off") +
             "\n";
