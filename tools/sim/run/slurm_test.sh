@@ -212,13 +212,19 @@ report() { grep -v -e '^Timing: ' -e '^$' "$1"; }
 # README's two lines, as written but for the folder of the scripts, five tasks and two policies.
 tasks=5
 export QUORB_SHARD_GAMES=300 QUORB_SIM="$sim"
-sed -n '/^job=$(sbatch .*shards\.sbatch/,/^```$/p' "$readme" | grep -v '^```$' |
-    sed -e "s#tools/sim/slurm/#$slurm/#g" -e "s/--array=[-0-9,]*/--array=0-$((tasks - 1))/" \
-        -e 's/shards\.sbatch/& --answer help,patient/' >"$tmp/recipe.sh"
-[ "$(wc -l <"$tmp/recipe.sh")" = 2 ] &&
-    grep -q -- "--array=0-$((tasks - 1)) .*--answer" "$tmp/recipe.sh" ||
-    fail "README's Slurm recipe is not two lines with an array: $(cat "$tmp/recipe.sh")"
-echo 'echo "array $job"' >>"$tmp/recipe.sh"
+# README's block of two lines whose first matches PATTERN, as written but for the scripts'
+# folder, ARRAY, QUORB_SHARDS and the policies, into FILE, which also prints the array's id.
+recipe() {
+    local pattern=$1 array=$2 file=$3
+    sed -n "/^job=\$(sbatch .*$pattern.*shards\.sbatch/,/^\`\`\`\$/p" "$readme" | grep -v '^```$' |
+        sed -e "s#tools/sim/slurm/#$slurm/#g" -e "s/--array=[-0-9,]*/--array=$array/" \
+            -e "s/QUORB_SHARDS=[0-9]*/QUORB_SHARDS=$tasks/" \
+            -e 's/shards\.sbatch/& --answer help,patient/' >"$file"
+    [ "$(wc -l <"$file")" = 2 ] && grep -q -- "--array=$array .*--answer" "$file" ||
+        fail "README's Slurm lines for $pattern are not two lines with an array: $(cat "$file")"
+    echo 'echo "array $job"' >>"$file"
+}
+recipe '--array=0-' "0-$((tasks - 1))" "$tmp/recipe.sh"
 # Submits the recipe in FOLDER, sets array and merge to the two jobs' ids.
 submit() {
     (cd "$1" && sh -e "$2") >"$1/submit.out" 2>&1 || fail "sbatch failed: $(cat "$1/submit.out")"
@@ -250,9 +256,9 @@ grep -q 'shard-2\.tally' "$tmp/retry/shard-2.log" ||
     fail "task 2 failed for another reason: $(cat "$tmp/retry/shard-2.log")"
 scancel "$merge"
 wait_for "$merge" "- CANCELLED 0:0"
-# The task alone again, with README's first line for it, and the merge after it.
+# The task alone again, with README's lines for failed tasks.
 rmdir "$tmp/retry/shard-2.tally" || fail "task 2 wrote into the folder in its way"
-sed -e '1s/--array=[-0-9,]*/--array=2/' "$tmp/recipe.sh" >"$tmp/retry.sh"
+recipe 'QUORB_SHARDS=' 2 "$tmp/retry.sh"
 submit "$tmp/retry" "$tmp/retry.sh"
 wait_for "$merge" "- COMPLETED 0:0"
 wait_for "$array" "2 COMPLETED 0:0"

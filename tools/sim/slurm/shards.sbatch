@@ -8,7 +8,8 @@
 #     sbatch --dependency=afterok:$job tools/sim/slurm/merge.sbatch
 #
 # QUORB_SHARD_GAMES (default 100000) is each task's number of games, the run N times as
-# many; QUORB_SIM names the program when it is not quorb-sim on the PATH. Any other
+# many. A task run again alone is an array of one, so QUORB_SHARDS then gives the run's N
+# (sbatch --array=2 --export=ALL,QUORB_SHARDS=10 shards.sbatch). QUORB_SIM names the program when it is not quorb-sim on the PATH. Any other
 # arguments go to quorb-sim as they are (--answer all, --by profession), and must be the
 # same for every task.
 #SBATCH --job-name=quorb-shards
@@ -18,7 +19,8 @@ set -eu
 array="run this as a Slurm array job: sbatch --array=0-9 shards.sbatch"
 : "${SLURM_ARRAY_TASK_ID:?$array}" "${SLURM_ARRAY_TASK_COUNT:?$array}"
 games=${QUORB_SHARD_GAMES:-100000}
+shards=${QUORB_SHARDS:-$SLURM_ARRAY_TASK_COUNT}
 task=$SLURM_ARRAY_TASK_ID
-exec "${QUORB_SIM:-quorb-sim}" --games $((games * SLURM_ARRAY_TASK_COUNT)) \
-    --shard $((SLURM_ARRAY_TASK_ID + 1))/$SLURM_ARRAY_TASK_COUNT \
+exec "${QUORB_SIM:-quorb-sim}" --games $((games * shards)) \
+    --shard $((SLURM_ARRAY_TASK_ID + 1))/$shards \
     --threads "${SLURM_CPUS_PER_TASK:-1}" --save "shard-$task.tally" "$@" >"shard-$task.report"
