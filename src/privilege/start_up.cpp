@@ -11,7 +11,9 @@ namespace quorb {
 
 std::optional<std::string> dropGroup(Credentials& credentials) {
     // Only the effective and saved groups come from the setgid bit; the supplementary groups
-    // are the user's own, as their login gave them, so they are no privilege to give up.
+    // are the user's own, as their login gave them, so they are no privilege to give up. The
+    // kernel keeps a process whose groups changed undumpable, so that its user cannot trace it
+    // or reach the table's descriptor through /proc: nothing here may undo that.
     const Ids before = credentials.groupIds();
     const std::uint32_t real = before.real;
     if (const int error = credentials.setGroupIds({real, real, real}); error != 0) {
