@@ -47,11 +47,11 @@ StartUp startUp(Credentials& credentials, FileSystem& files,
         started.refusal = "refusing to run set-user-ID: quorb may be set-group-ID games only";
         return started;
     }
-    if (path) {
-        const Ids groups = credentials.groupIds();
-        const bool privileged = groups.effective != groups.real || groups.saved != groups.real;
-        started.shared =
-            openSharedTable(files, *path, credentials.groupNamed(kSharedGroup), privileged);
+    // Only a quorb started with the group (as installed) keeps the machine's table: one run
+    // from its build tree, by the superuser too, leaves it alone.
+    const Ids groups = credentials.groupIds();
+    if (path && (groups.effective != groups.real || groups.saved != groups.real)) {
+        started.shared = openSharedTable(files, *path, credentials.groupNamed(kSharedGroup));
     }
     if (std::optional<std::string> problem = dropGroup(credentials)) {
         started.shared.file.reset();
