@@ -122,8 +122,8 @@ std::optional<Population> readPopulation(const char* path, std::string_view poli
             std::fprintf(stderr, "quorb-sim-by-test: %s holds a row without a tithe\n", path);
             return std::nullopt;
         }
-        population.games.push_back(
-            {*tithe, indexOf(professions, fields[where[1]]), indexOf(alignments, fields[where[2]])});
+        population.games.push_back({*tithe, indexOf(professions, fields[where[1]]),
+                                    indexOf(alignments, fields[where[2]])});
     }
     population.professions = static_cast<std::uint32_t>(professions.size());
     population.alignments = static_cast<std::uint32_t>(alignments.size());
@@ -151,8 +151,8 @@ struct Rejections {
 };
 
 // One run of a table: the drawn games' labels shuffled among them, then both tests.
-void testOneRun(const Population& population, std::uint64_t size, bool byAlignment,
-                Draws& draws, Rejections& rejections) {
+void testOneRun(const Population& population, std::uint64_t size, bool byAlignment, Draws& draws,
+                Rejections& rejections) {
     std::vector<Game> run;
     for (std::uint64_t i = 0; i < size; ++i) {
         run.push_back(population.games[draws.below(population.games.size())]);
@@ -189,8 +189,8 @@ void testOneRun(const Population& population, std::uint64_t size, bool byAlignme
 }
 
 void measure(const Population& population, std::uint64_t runs) {
-    std::printf("%7s  %-22s  %-15s  %-15s  %s\n", "games", "rows", "Welch's F",
-                "permutation", "ms per test");
+    std::printf("%7s  %-22s  %-15s  %-15s  %s\n", "games", "rows", "Welch's F", "permutation",
+                "ms per test");
     for (const std::uint64_t size : kSizes) {
         for (const bool byAlignment : {false, true}) {
             Rejections rejections;
@@ -198,8 +198,7 @@ void measure(const Population& population, std::uint64_t runs) {
                 Draws draws((size * 2 + (byAlignment ? 1 : 0)) * 1'000'033 + run);
                 testOneRun(population, size, byAlignment, draws, rejections);
             }
-            std::printf("%7llu  %-22s  %-15s  %-15s  %.2f\n",
-                        static_cast<unsigned long long>(size),
+            std::printf("%7llu  %-22s  %-15s  %-15s  %.2f\n", static_cast<unsigned long long>(size),
                         byAlignment ? "profession,alignment" : "profession",
                         Rejections::percent(rejections.welch, runs).c_str(),
                         Rejections::percent(rejections.permutation, runs).c_str(),
@@ -247,16 +246,16 @@ int main(int argc, char** argv) {
         }
         runs = *given;
     }
-    const std::optional<quorb::Population> population =
-        quorb::readPopulation(argv[optind], policy);
+    const std::optional<quorb::Population> population = quorb::readPopulation(argv[optind], policy);
     if (!population) {
         return 1;
     }
-    std::printf("%llu runs of each size drawn with replacement from the %zu games of %s in %s,\n"
-                "their rows' labels shuffled; the share of runs whose test rejects at 5%% "
-                "(its standard error)\n",
-                static_cast<unsigned long long>(runs), population->games.size(), policy.c_str(),
-                argv[optind]);
+    std::printf(
+        "%llu runs of each size drawn with replacement from the %zu games of %s in %s,\n"
+        "their rows' labels shuffled; the share of runs whose test rejects at 5%% "
+        "(its standard error)\n",
+        static_cast<unsigned long long>(runs), population->games.size(), policy.c_str(),
+        argv[optind]);
     quorb::measure(*population, runs);
     return 0;
 }

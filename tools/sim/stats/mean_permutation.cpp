@@ -131,8 +131,7 @@ PermutationTest meanPermutationTest(std::span<const ValueHistogram* const> group
     const auto [lowest, highest] = std::minmax_element(pool.values.begin(), pool.values.end());
     test.permutations = permutations;
     // With no spread every permutation gives the observed statistic: none need be drawn.
-    test.atLeast =
-        *lowest == *highest ? permutations : countAtLeast(pool, observed, permutations);
+    test.atLeast = *lowest == *highest ? permutations : countAtLeast(pool, observed, permutations);
     const auto drawn = static_cast<double>(permutations);
     test.p = (static_cast<double>(test.atLeast) + 1) / (drawn + 1);
     test.monteCarloError = std::sqrt(test.p * (1 - test.p) / drawn);

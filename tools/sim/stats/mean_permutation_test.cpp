@@ -69,10 +69,10 @@ double exactP(const Rows& rows) {
 
 TEST(MeanPermutation, AgreesWithTheExactPermutationPValueOfSmallRows) {
     const Rows cases[] = {
-        {{1, 2}, {3, 4, 5}, {2, 9, 4}},        // 560 assignments
-        {{0, 0, 1}, {0, 7}, {0, 0, 0, 3}},     // many ties
-        {{5, 6, 7}, {5, 6, 8}, {6, 5, 7}},     // alike
-        {{1, 1, 1, 2}, {40, 41, 39, 40}},      // apart: the observed split is the most extreme
+        {{1, 2}, {3, 4, 5}, {2, 9, 4}},     // 560 assignments
+        {{0, 0, 1}, {0, 7}, {0, 0, 0, 3}},  // many ties
+        {{5, 6, 7}, {5, 6, 8}, {6, 5, 7}},  // alike
+        {{1, 1, 1, 2}, {40, 41, 39, 40}},   // apart: the observed split is the most extreme
     };
     for (const Rows& rows : cases) {
         const PermutationTest test = testOf(histogramsOf(rows), 40'000);
