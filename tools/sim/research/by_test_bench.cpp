@@ -26,7 +26,7 @@
 namespace quorb {
 namespace {
 
-constexpr std::array<std::uint64_t, 2> kSizes{1000, 2000};
+constexpr std::array<std::uint64_t, 3> kSizes{1000, 2000, 20000};
 constexpr std::uint64_t kDefaultRuns = 2000;
 constexpr int kCellExactBits = 10;  // as a --by cell keeps its tithes
 constexpr double kLevel = 0.05;
@@ -158,6 +158,7 @@ void testOneRun(const Population& population, std::uint64_t size, bool byAlignme
         run.push_back(population.games[draws.below(population.games.size())]);
     }
     std::vector<std::uint32_t> labels;
+    labels.reserve(run.size());
     for (const Game& game : run) {
         labels.push_back(byAlignment ? game.profession * population.alignments + game.alignment
                                      : game.profession);

@@ -26,6 +26,7 @@ std::vector<ValueHistogram> histogramsOf(const Rows& rows, int exactBits = 10) {
 PermutationTest testOf(const std::vector<ValueHistogram>& histograms,
                        std::uint64_t permutations = kPermutations) {
     std::vector<const ValueHistogram*> groups;
+    groups.reserve(histograms.size());
     for (const ValueHistogram& histogram : histograms) {
         groups.push_back(&histogram);
     }
