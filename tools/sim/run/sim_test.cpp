@@ -435,16 +435,16 @@ TEST(QuorbSim, EachByTableEndsInAPermutationTestOfItsRowsMeanTithesThatClaimsNoM
     };
     const Case cases[] = {
         // Rows far apart, one of one game: no permutation comes near, so p is the least
-        // there is, 1 / 2000.
+        // there is, 1 / 1000.
         {{{1, 2, 1, 2, 1}, {50, 51, 50, 51}, {100, 101, 100}, {7000}},
-         "\nDo the rows differ in mean tithe? p = 0.0005 from 1999 random permutations\n"
-         "  of the games among the rows (Monte Carlo error 0.0005),\n"
+         "\nDo the rows differ in mean tithe? p = 0.001 from 999 random permutations\n"
+         "  of the games among the rows (Monte Carlo error 0.001),\n"
          "  not adjusted for the run's other tests: not all the rows have the same mean,\n"
          "  significant at 5%.\n"},
         // Equal means: every permutation differs as much or more, and no claim that the rows
         // do not differ.
         {{{1, 2, 3, 4}, {2, 3, 4, 1}, {0, 5, 1, 4}},
-         "\nDo the rows differ in mean tithe? p = 1 from 1999 random permutations\n"
+         "\nDo the rows differ in mean tithe? p = 1 from 999 random permutations\n"
          "  of the games among the rows (Monte Carlo error 0),\n"
          "  not adjusted for the run's other tests: no difference shown,\n"
          "  not significant at 5%.\n"},

@@ -32,7 +32,7 @@ std::uint32_t below(Pcg32& generator, std::uint64_t bound) {
 struct Pool {
     std::vector<std::int32_t> values;  // every group's, in group order
     std::vector<std::uint64_t> sizes;  // of the groups that have values
-    std::int64_t centre = 0;           // near the mean, so that the sums' squares stay exact
+    std::int64_t centre = 0;           // near the mean, so that the squares keep their digits
 };
 
 Pool poolOf(std::span<const ValueHistogram* const> groups) {

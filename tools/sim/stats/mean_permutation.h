@@ -9,7 +9,7 @@
 namespace quorb {
 
 /// The random permutations a test of several groups draws.
-inline constexpr std::uint64_t kPermutations = 1999;
+inline constexpr std::uint64_t kPermutations = 999;
 /// The seed of the generator that draws them, so that a test gives the same p every time.
 inline constexpr std::uint64_t kPermutationSeed = 0x5eed'7e57'0b1e'55edULL;
 /// The most values a test permutes: beyond them it would cost minutes and gigabytes.

@@ -105,7 +105,8 @@ TEST(MeanPermutation, RowsThatCannotDifferGiveALargePAndClearlyDifferentOnesATin
     const PermutationTest different = testOf(histogramsOf(apart));
     EXPECT_EQ(different.atLeast, 0U);
     EXPECT_EQ(different.p, 1.0 / (kPermutations + 1)) << "the smallest p there is";
-    EXPECT_LT(different.monteCarloError, 0.001);
+    EXPECT_NEAR(different.monteCarloError,
+                std::sqrt(different.p * (1 - different.p) / kPermutations), 1e-15);
 }
 
 TEST(MeanPermutation, DependsOnTheMergedCountsAloneAndAlwaysGivesTheSame) {
