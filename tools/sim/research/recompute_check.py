@@ -4,8 +4,9 @@ and checks them against the run's JSON: recompute_check.py PROGRAM. It plays one
 --csv and --json, then works every figure out again with nothing but the rows: the endings
 and their Wilson intervals, the means with their normal half widths and skew-corrected
 intervals, the medians and 90th percentiles with their order-statistic intervals, the
-paired comparisons with their McNemar and Holm p values, and the --by rows with Welch's
-test. Exits 1 at the first figure that differs."""
+paired comparisons with their McNemar and Holm p values, and the --by rows with their
+permutation test (the same permutations, from the same seeded PCG32) and Welch's F.
+Exits 1 at the first figure that differs."""
 
 import csv
 from fractions import Fraction
@@ -193,6 +194,82 @@ def welch(rows):
     return f, df1, df2, beta_ratio(df2 / (df2 + df1 * f), df2 / 2, df1 / 2)
 
 
+MASK64 = (1 << 64) - 1
+PERMUTATION_SEED = 0x5EED7E570B1E55ED
+
+
+class Pcg32:
+    def __init__(self, seed, stream):
+        self.state = 0
+        self.increment = ((stream << 1) | 1) & MASK64
+        self.next()
+        self.state = (self.state + seed) & MASK64
+        self.next()
+
+    def next(self):
+        old = self.state
+        self.state = (old * 6364136223846793005 + self.increment) & MASK64
+        shifted = (((old >> 18) ^ old) >> 27) & 0xFFFFFFFF
+        rotation = old >> 59
+        return ((shifted >> rotation) | (shifted << ((-rotation) & 31))) & 0xFFFFFFFF
+
+    def below(self, bound):
+        product = self.next() * bound
+        if product & 0xFFFFFFFF < bound:
+            threshold = ((1 << 32) - bound) % bound
+            while product & 0xFFFFFFFF < threshold:
+                product = self.next() * bound
+        return product >> 32
+
+
+def bucket_middle(value):
+    """The middle of a --by cell's tithe bucket: exact below 1024, 512 steps per power of two
+    above."""
+    if value < 1024:
+        return max(value, 0)
+    shift = value.bit_length() - 1 - 9
+    step = (value >> shift) & 511
+    lowest = (512 + step) << shift
+    highest = ((513 + step) << shift) - 1
+    return lowest + (highest - lowest) // 2
+
+
+def permutation_test(rows, permutations):
+    """The man page's permutation test of the rows' mean tithes: (at least + 1, p)."""
+    pool = [bucket_middle(v) for row in rows for v in sorted(row)]
+    sizes = [len(row) for row in rows]
+    count = len(pool)
+    centre = sum(pool) // count
+    total = sum(pool)
+
+    def statistic(sums):
+        return sum((s - n * centre) ** 2 / n for s, n in zip(sums, sizes))
+
+    observed, place = [], 0
+    for n in sizes:
+        observed.append(sum(pool[place:place + n]))
+        place += n
+    observed = statistic(observed)
+    if min(pool) == max(pool):
+        return permutations, 1.0
+    largest = sizes.index(max(sizes))
+    generator = Pcg32(PERMUTATION_SEED, count)
+    at_least = 0
+    for _ in range(permutations):
+        sums, place = [0] * len(sizes), 0
+        for g, n in enumerate(sizes):
+            if g == largest:
+                continue
+            for _ in range(n):
+                j = place + generator.below(count - place)
+                pool[place], pool[j] = pool[j], pool[place]
+                sums[g] += pool[place]
+                place += 1
+        sums[largest] = total - sum(sums)
+        at_least += statistic(sums) >= observed * (1 - 1e-12)
+    return at_least, (at_least + 1) / (permutations + 1)
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
@@ -246,7 +323,7 @@ def main():
             near(f"{policy} tithe difference", shown["mean"], sum(tithes) / n)
             near(f"{policy} tithe difference half width", shown["normal_half_width_95"],
                  half_width(tithes, "tithe_difference"))
-        # The --by rows: each profession's games of the god, with Welch's test of the tithes.
+        # The --by rows: each profession's games of the god, with the tests of the tithes.
         tithes_by_row = []
         for row in figures["by"]:
             mine = [g for g in games if g["profession"] == row["profession"]]
@@ -266,12 +343,17 @@ def main():
             near(where + " median score", row["score"]["median"], percentile(scores, 0.5, 10))
             pair_near(where + " median score interval", row["score"]["median_interval_95"],
                       quantile_interval(scores, 0.5, 10))
-        f, df1, df2, p = welch(tithes_by_row)
         test = figures["by_heterogeneity"]
-        near(f"{policy} Welch F", test["welch_f"], f)
-        near(f"{policy} Welch df1", test["df1"], df1)
-        near(f"{policy} Welch df2", test["df2"], df2)
-        near(f"{policy} Welch p", test["p"], p, 1e-6)
+        at_least, p = permutation_test(tithes_by_row, test["permutations"])
+        near(f"{policy} permutations at least as large", test["at_least_as_large"], at_least, 0)
+        near(f"{policy} permutation p", test["p"], p)
+        near(f"{policy} Monte Carlo error", test["monte_carlo_error"],
+             math.sqrt(p * (1 - p) / test["permutations"]))
+        f, df1, df2, p = welch(tithes_by_row)
+        near(f"{policy} Welch F", test["welch"]["f"], f)
+        near(f"{policy} Welch df1", test["welch"]["df1"], df1)
+        near(f"{policy} Welch df2", test["welch"]["df2"], df2)
+        near(f"{policy} Welch p", test["welch"]["p"], p, 1e-6)
 
     # Each policy against the first, seed by seed.
     first = by_policy[POLICIES[0]]

@@ -377,8 +377,7 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
         };
         const std::size_t perPolicy = (run.shape.godCells() ? 1U : 0U) + (devotee ? 1U : 0U);
         EXPECT_EQ(tables("\nBy "), perPolicy * policies.size());
-        EXPECT_EQ(tables("\nDo the rows differ in mean tithe? Welch's F = "),
-                  perPolicy * policies.size());
+        EXPECT_EQ(tables("\nDo the rows differ in mean tithe? p = "), perPolicy * policies.size());
         for (const PolicyTally& policy : tallies.policies) {
             std::uint64_t games = 0;
             for (const ByRow& row :
@@ -440,25 +439,28 @@ TEST(QuorbSim, EveryReportFitsEightyColumnsAndItsTablesAddUp) {
     EXPECT_EQ(rows[0].tally.games(), 30U);
 }
 
-TEST(QuorbSim, EachByTableEndsInAWelchTestOfItsRowsMeanTithesThatClaimsNoMore) {
+TEST(QuorbSim, EachByTableEndsInAPermutationTestOfItsRowsMeanTithesThatClaimsNoMore) {
     // Each case: the tithes of each row's games, and the lines that end the table.
     struct Case {
         std::vector<std::vector<std::int32_t>> rows;
         std::string ending;
     };
     const Case cases[] = {
-        // Welch's own worked case of small unequal groups, and a row of one game.
-        {{{1, 2, 3}, {2, 4, 6, 8}, {10, 11}, {5, 5, 5, 9, 1}, {40}},
-         "\nDo the rows differ in mean tithe? Welch's F = 33.79 on 3 and 5 df, p = 0.00081:\n"
-         "  not all the rows have the same mean at the 5% level.\n"
-         "  Left out: 1 row of fewer than 2 games or no spread.\n"},
-        // Equal means: no difference, and no claim that there is none.
+        // Rows far apart, one of one game: no permutation comes near, so p is the least
+        // there is, 1 / 1000.
+        {{{1, 2, 1, 2, 1}, {50, 51, 50, 51}, {100, 101, 100}, {7000}},
+         "\nDo the rows differ in mean tithe? p = 0.001 from 999 random permutations\n"
+         "  of the games among the rows (Monte Carlo error 0.001),\n"
+         "  not adjusted for the run's other tests: not all the rows have the same mean,\n"
+         "  significant at 5%.\n"},
+        // Equal means: every permutation differs as much or more, and no claim that the rows
+        // do not differ.
         {{{1, 2, 3, 4}, {2, 3, 4, 1}, {0, 5, 1, 4}},
-         "\nDo the rows differ in mean tithe? Welch's F = 0.00 on 2 and 6 df, p = 1:\n"
-         "  no difference shown at the 5% level.\n"},
-        {{{1, 2, 3}, {7, 7}},
-         "\nDo the rows differ in mean tithe? Too few rows to test.\n"
-         "  Left out: 1 row of fewer than 2 games or no spread.\n"},
+         "\nDo the rows differ in mean tithe? p = 1 from 999 random permutations\n"
+         "  of the games among the rows (Monte Carlo error 0),\n"
+         "  not adjusted for the run's other tests: no difference shown,\n"
+         "  not significant at 5%.\n"},
+        {{{1, 2, 3}}, "\nDo the rows differ in mean tithe? Too few rows to test.\n"},
     };
     for (const Case& c : cases) {
         RunTallies tallies(1, RunShape{.by = {.devotee = true}});

@@ -33,7 +33,8 @@ double pairedMeanP(const Moments& differences);
 std::vector<double> holmAdjusted(std::span<const double> p);
 
 /// Whether the means of several groups differ: Welch's F test, which unlike Cochran's Q read as
-/// a chi-square stays honest for small groups of very unequal variance.
+/// a chi-square stays honest for small groups of very unequal variance, but not for means far
+/// from normal (heavy tails): meanPermutationTest holds its level there.
 struct Heterogeneity {
     std::size_t groups = 0;   ///< groups tested
     std::size_t skipped = 0;  ///< groups left out: fewer than 2 values, or no spread

@@ -15,7 +15,8 @@
 
 namespace quorb {
 
-/// The level below which (Welch's) or at which (Holm's) a test's p value counts as evidence.
+/// The level below which (a --by table's test) or at which (Holm's) a test's p value counts as
+/// evidence.
 inline constexpr double kTestLevel = 0.05;
 
 /// part as a percentage of whole; 0 when whole is 0.

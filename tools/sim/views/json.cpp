@@ -113,13 +113,27 @@ std::string optional(char letter) {
     return letter == '\0' ? std::string("null") : jsonString(std::string(1, letter));
 }
 
-// The test of whether the rows differ in mean tithe; its figures are null below 2 rows tested.
-std::string heterogeneityOf(const Heterogeneity& test) {
+// Welch's F of the rows' tithes, which the report no longer gives: its level fails on tails
+// as heavy as quorb's. Its figures are null below 2 rows tested.
+std::string welchOf(const Heterogeneity& test) {
     const bool tested = test.groups >= 2;
-    return "{\"figure\": \"tithe\", \"rows_tested\": " + whole(test.groups) +
-           ", \"rows_left_out\": " + whole(test.skipped) + ", \"welch_f\": " + real(test.f) +
+    return "{\"rows_tested\": " + whole(test.groups) +
+           ", \"rows_left_out\": " + whole(test.skipped) + ", \"f\": " + real(test.f) +
            ", \"df1\": " + (tested ? real(test.df1) : "null") + ", \"df2\": " + real(test.df2) +
            ", \"p\": " + real(test.p) + "}";
+}
+
+// The test of whether the rows differ in mean tithe, as the report gives it; p and its error
+// are null when it is not made.
+std::string byTestOf(const ByTableView& table) {
+    const PermutationTest& test = table.test;
+    return "{\"figure\": \"tithe\", \"test\": \"permutation\", \"rows_tested\": " +
+           whole(test.groups) + ", \"games_tested\": " + whole(test.values) +
+           ", \"too_many_games\": " + (test.tooMany ? "true" : "false") +
+           ", \"permutations\": " + whole(test.permutations) +
+           ", \"at_least_as_large\": " + whole(test.atLeast) + ", \"p\": " + real(test.p) +
+           ", \"monte_carlo_error\": " + real(test.monteCarloError) +
+           ", \"adjustment\": \"none\", \"welch\": " + welchOf(table.welch) + "}";
 }
 
 std::string byRowsOf(const std::vector<ByRowView>& rows) {
@@ -160,7 +174,7 @@ std::string policyOf(const PolicyView& policy, bool first, std::string_view agai
     for (const ByTableView& table : policy.tables) {
         text += ",\n    " + jsonString(table.member) + ": " + byRowsOf(table.rows);
         text += ",\n    " + jsonString(std::string(table.member) + "_heterogeneity") + ": " +
-                heterogeneityOf(table.heterogeneity);
+                byTestOf(table);
     }
     return text + members(FigureKind::measure, ",\n    ") + "}";
 }

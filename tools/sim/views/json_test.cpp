@@ -291,24 +291,36 @@ TEST(Json, OnePolicysFiguresAreTheReportsFigures) {
                                       {devotees - lines.begin(), "by_devotee_heterogeneity"}}) {
         const auto test =
             std::find_if(lines.begin() + first, lines.end(), [](const std::string& l) {
-                return l.starts_with("Do the rows differ in mean tithe? Welch's F = ");
+                return l.starts_with("Do the rows differ in mean tithe? p = ");
             });
-        ASSERT_NE(test, lines.end()) << name;
-        // The phrases may wrap to the next line.
-        const auto words = wordsOf(*test + " " + *(test + 1));
-        ASSERT_GE(words.size(), 19U) << *test;
+        ASSERT_LT(test + 3, lines.end()) << name;
+        // The phrases wrap to the next lines.
+        const auto words = wordsOf(*test + " " + *(test + 1) + " " + *(test + 2));
+        ASSERT_GE(words.size(), 24U) << *test;
         const Json& figures = policy[name];
+        const std::string where(name);
         EXPECT_EQ(figures["figure"].text, "tithe");
-        expectShown(words[10], figures["welch_f"], std::string(name) + " F");
-        expectShown(words[12], figures["df1"], std::string(name) + " df1");
-        expectShown(words[14], figures["df2"], std::string(name) + " df2");
-        ASSERT_EQ(words[17], "=") << "a p of 0.0001 or more";
-        expectShown(words[18].substr(0, words[18].size() - 1), figures["p"],
-                    std::string(name) + " p");
-        EXPECT_EQ(figures["rows_tested"].number + figures["rows_left_out"].number,
-                  static_cast<double>(name == std::string("by_heterogeneity")
-                                          ? policy["by"].items.size()
-                                          : devoteeRows.items.size()));
+        EXPECT_EQ(figures["test"].text, "permutation");
+        expectShown(words[9], figures["p"], where + " p");
+        expectShown(words[11], figures["permutations"], where + " permutations");
+        ASSERT_EQ(words[22], "error") << *(test + 1);
+        expectShown(words[23].substr(0, words[23].size() - 2), figures["monte_carlo_error"],
+                    where + " Monte Carlo error");
+        EXPECT_EQ(figures["adjustment"].text, "none");
+        EXPECT_NEAR(
+            figures["p"].number,
+            (figures["at_least_as_large"].number + 1) / (figures["permutations"].number + 1),
+            1e-12);
+        const double rows =
+            static_cast<double>(name == std::string("by_heterogeneity") ? policy["by"].items.size()
+                                                                        : devoteeRows.items.size());
+        EXPECT_EQ(figures["rows_tested"].number, rows);
+        EXPECT_EQ(figures["too_many_games"].number, 0) << "false";
+        // Welch's F of the same rows, beside it, by name.
+        const Json& welch = figures["welch"];
+        EXPECT_EQ(welch["rows_tested"].number + welch["rows_left_out"].number, rows);
+        EXPECT_GT(welch["f"].number, 0);
+        EXPECT_GT(welch["p"].number, 0);
     }
 }
 

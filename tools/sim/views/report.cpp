@@ -331,23 +331,26 @@ std::string wrapped(const std::vector<std::string>& phrases) {
 }
 
 // The test says whether the means are all alike, never which row is best; a p of 0.05 or
-// more is no evidence of a difference, not evidence of none.
-std::string heterogeneityLine(const ByTableView& table) {
-    const Heterogeneity& test = table.heterogeneity;
+// more is no evidence of a difference, not evidence of none. Its p is an estimate from
+// random permutations, so the line gives their number and its standard error.
+std::string byTestLine(const ByTableView& table) {
+    const PermutationTest& test = table.test;
     std::vector<std::string> phrases{"Do the rows differ in mean tithe?"};
     if (test.groups < 2) {
         phrases.emplace_back("Too few rows to test.");
+    } else if (test.tooMany) {
+        phrases.push_back(format("Too many games to test: more than %llu.",
+                                 static_cast<unsigned long long>(kMostPermuted)));
     } else {
-        phrases.push_back(format("Welch's F = %.2f", test.f));
-        phrases.push_back(format("on %.0f and %.0f df,", test.df1, test.df2));
-        phrases.push_back("p " + pText(test.p, PDigits::sentence) + ":");
-        phrases.emplace_back(table.rowsDiffer ? "not all the rows have the same mean"
-                                              : "no difference shown");
-        phrases.emplace_back("at the 5% level.");
-    }
-    if (test.skipped > 0) {
-        phrases.push_back(format("Left out: %zu row%s of fewer than 2 games or no spread.",
-                                 test.skipped, test.skipped == 1 ? "" : "s"));
+        phrases.push_back("p " + pText(test.p, PDigits::sentence));
+        phrases.push_back(format("from %llu random permutations",
+                                 static_cast<unsigned long long>(test.permutations)));
+        phrases.emplace_back("of the games among the rows");
+        phrases.push_back(format("(Monte Carlo error %.2g),", test.monteCarloError));
+        phrases.emplace_back("not adjusted for the run's other tests:");
+        phrases.emplace_back(table.rowsDiffer ? "not all the rows have the same mean,"
+                                              : "no difference shown,");
+        phrases.emplace_back(table.rowsDiffer ? "significant at 5%." : "not significant at 5%.");
     }
     std::string text = "\n";
     text += wrapped(phrases);
@@ -403,7 +406,7 @@ std::string byTable(const ByTableView& table, const std::string& policy) {
             format("%-*s%8.2f%8.2f\n", width, row.label.c_str(),
                    row.figures.mean(figures::deepest).mean, row.figures.mean(figures::turns).mean);
     }
-    return text + intervalNote() + heterogeneityLine(table);
+    return text + intervalNote() + byTestLine(table);
 }
 }  // namespace
 

@@ -21,17 +21,20 @@ ByRowView rowOf(const ByRow& row) {
 }
 
 // The rows, and the test that says whether their mean tithes are all alike (never which row
-// is best).
+// is best): of the merged histograms alone, so shards and threads give the one run's.
 ByTableView tableOf(std::string_view heading, std::string_view member,
                     const std::vector<ByRow>& rows) {
-    ByTableView table{heading, member, {}, {}, false};
-    std::vector<Moments> tithes;
+    ByTableView table{heading, member, {}, {}, {}, false};
+    std::vector<const ValueHistogram*> tithes;
+    std::vector<Moments> moments;
     for (const ByRow& row : rows) {
         table.rows.push_back(rowOf(row));
-        tithes.push_back(row.tally.tithes.moments());
+        tithes.push_back(&row.tally.tithes);
+        moments.push_back(row.tally.tithes.moments());
     }
-    table.heterogeneity = welchHeterogeneity(tithes);
-    table.rowsDiffer = table.heterogeneity.p < kTestLevel;
+    table.test = meanPermutationTest(tithes);
+    table.welch = welchHeterogeneity(moments);
+    table.rowsDiffer = table.test.p < kTestLevel;
     return table;
 }
 

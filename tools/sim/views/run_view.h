@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/stats/comparisons.h"
+#include "sim/stats/mean_permutation.h"
 #include "sim/tally/run_description.h"
 #include "sim/tally/run_tallies.h"
 #include "sim/views/figure_view.h"
@@ -30,8 +31,9 @@ struct ByTableView {
     std::string_view heading;     ///< after "By " in the report
     std::string_view member;      ///< its member in the JSON: "by" or "by_devotee"
     std::vector<ByRowView> rows;  ///< in table order, leaving out those without games
-    Heterogeneity heterogeneity;  ///< Welch's, over the rows' tithes
-    bool rowsDiffer = false;      ///< whether its p is below kTestLevel
+    PermutationTest test;         ///< the test of the rows' tithes that the report gives
+    Heterogeneity welch;          ///< Welch's F of the same tithes, which the JSON adds
+    bool rowsDiffer = false;      ///< whether the test's p is below kTestLevel
 };
 
 /// The deepest levels are counted in bands of this many, 1-5 to 61-65.

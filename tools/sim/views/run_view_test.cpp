@@ -138,9 +138,11 @@ TEST(RunView, LabelsEachByRowAsTheOutputsNameIt) {
     EXPECT_EQ(first.alignment, "");
     EXPECT_EQ(first.gender, "");
     EXPECT_EQ(first.figures.games, 2U);
-    // Both rows have spread: the test of their mean tithes is made.
-    EXPECT_EQ(tables[0].heterogeneity.groups, 2U);
-    EXPECT_EQ(tables[0].rowsDiffer, tables[0].heterogeneity.p < 0.05);
+    // Both rows have games: the test of their mean tithes is made, and Welch's F beside it.
+    EXPECT_EQ(tables[0].test.groups, 2U);
+    EXPECT_EQ(tables[0].test.permutations, kPermutations);
+    EXPECT_EQ(tables[0].rowsDiffer, tables[0].test.p < 0.05);
+    EXPECT_EQ(tables[0].welch.groups, 2U);
 
     ASSERT_EQ(tables[1].rows.size(), 2U);
     const ByRowView& devotee = tables[1].rows[0];
