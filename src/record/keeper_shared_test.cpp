@@ -11,6 +11,7 @@
 #include "storage/shared_table.h"
 #include "support/game_summaries.h"
 #include "support/recorded_game.h"
+#include "support/score_lines.h"
 
 namespace quorb {
 namespace {
@@ -23,16 +24,7 @@ const std::chrono::system_clock::time_point kEnded{std::chrono::seconds(17980862
 
 // A line of the machine's table for another user's game.
 std::string theirs(std::int32_t tithe, const std::string& user, bool seeded = false) {
-    ScoreEntry entry;
-    entry.ended = "2026-12-2" + std::to_string(tithe % 10) + "T00:00:00Z";
-    entry.tithe = tithe;
-    entry.score = tithe * 10;
-    entry.god = "Anu";
-    entry.seed = 1;
-    entry.seedGiven = seeded;
-    entry.recording = "x.quorb";
-    entry.user = user;
-    return scoreLine(entry);
+    return testing::earlierScoreLine(tithe, seeded, "x.quorb", user);
 }
 
 // The player's files in memory and the machine's table as start-up opens it.

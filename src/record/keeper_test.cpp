@@ -13,6 +13,7 @@
 #include "storage/score_table.h"
 #include "support/game_summaries.h"
 #include "support/recorded_game.h"
+#include "support/score_lines.h"
 
 namespace quorb {
 namespace {
@@ -47,15 +48,7 @@ GameSummary summary(Ending ending, std::int32_t tithe) {
 
 // A line of the table for a game played before, better or worse.
 std::string earlier(std::int32_t tithe, bool seeded, const std::string& recording) {
-    ScoreEntry entry;
-    entry.ended = "2026-12-2" + std::to_string(tithe % 10) + "T00:00:00Z";
-    entry.tithe = tithe;
-    entry.score = tithe * 10;
-    entry.god = "Anu";
-    entry.seed = 1;
-    entry.seedGiven = seeded;
-    entry.recording = recording;
-    return scoreLine(entry);
+    return testing::earlierScoreLine(tithe, seeded, recording);
 }
 
 TEST(RecordKeeper, AScoredGameIsRecordedScoredAndRanked) {
