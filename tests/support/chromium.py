@@ -1,6 +1,6 @@
 """Headless Chromium for the tests that look at a page or a picture in a real browser.
 
-    from chromium import Browser, chromium_or_skip
+    from chromium import Browser, chromium_or_skip, finish
 
 chromium_or_skip() gives the browser's path, or prints why there is none and exits 77, the
 code the CMake tests mark as skipped. Browser starts it with a profile of its own in a
@@ -24,6 +24,16 @@ def chromium():
     """Debian's chromium, or another distribution's chromium-browser; None without it."""
     return next((shutil.which(name) for name in ("chromium", "chromium-browser")
                  if shutil.which(name)), None)
+
+
+def finish(failures, passed):
+    """Prints each of the failures found, or what passed when there is none, and exits with
+    the status the test gives."""
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(passed)
+    sys.exit(1 if failures else 0)
 
 
 def chromium_or_skip():

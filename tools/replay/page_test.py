@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "support"))
-from chromium import Browser, chromium_or_skip  # noqa: E402
+from chromium import Browser, chromium_or_skip, finish  # noqa: E402
 
 BROWSER = chromium_or_skip()
 REPLAY, QUORB = sys.argv[1:3]
@@ -172,12 +172,8 @@ def main():
             browser.close()
         if FAILURES:
             print("--- Chromium's log (last lines):\n" + browser.log_tail())
-    for failure in FAILURES:
-        print("FAIL:", failure)
-    if not FAILURES:
-        print(f"Chromium ({BROWSER}) played the page of seed {SEED} to its last screen and "
-              "ran nothing of a hostile recording's")
-    sys.exit(1 if FAILURES else 0)
+    finish(FAILURES, f"Chromium ({BROWSER}) played the page of seed {SEED} to its last screen and "
+           "ran nothing of a hostile recording's")
 
 
 main()

@@ -22,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "tests", "support"))
-from chromium import Browser, chromium_or_skip  # noqa: E402
+from chromium import Browser, chromium_or_skip, finish  # noqa: E402
 
 BROWSER = chromium_or_skip()
 SIM = sys.argv[1]
@@ -215,12 +215,8 @@ def main():
                 browser.close()
             if FAILURES:
                 print("--- Chromium's log (last lines):\n" + browser.log_tail())
-    for failure in FAILURES:
-        print("FAIL:", failure)
-    if not FAILURES:
-        print(f"Chromium ({BROWSER}) drew every policy's line and band of {GAMES} games, "
-              "each visible, and laid the texts out apart")
-    sys.exit(1 if FAILURES else 0)
+    finish(FAILURES, f"Chromium ({BROWSER}) drew every policy's line and band of {GAMES} games, "
+           "each visible, and laid the texts out apart")
 
 
 main()
