@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/stats/moments.h"
 #include "sim/stats/proportion_interval.h"
 #include "sim/stats/value_histogram.h"
 
@@ -20,6 +21,9 @@ bool meanIntervalHolds(std::uint64_t games);
 /// value above the exact range taken as its bucket's lowest). Needs no draws, so equal
 /// histograms give equal intervals. None below 2 values.
 std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values);
+
+/// The same interval from exact moments and sum of cubes, for values of any size.
+std::optional<Interval> skewCorrectedMeanInterval95(const CubicMoments& values);
 
 /// skewCorrectedMeanInterval95 where meanIntervalHolds(values.count()); else none.
 std::optional<Interval> meanInterval95(const ValueHistogram& values);
