@@ -203,15 +203,17 @@ void print(const Tallies& tallies, const Truth& truth) {
         for (std::size_t p = 0; p < kAgainstHelp.size(); ++p) {
             std::printf("\n%s difference, %s against help: true mean %.2f\n", kMeasures[m],
                         std::string(policyName(kAgainstHelp[p])).c_str(), truth[m][p]);
-            std::printf("%6s %7s  %-22s  %-22s  %s\n", "seeds", "runs", "normal (below above)",
-                        "skew-corrected", "t test rejects the truth");
+            std::printf("%6s %6s  %-22s  %-22s  %-22s  %s\n", "seeds", "runs",
+                        "normal (below above)", "skew-corrected", "hull of both", "t rejects");
             for (std::size_t s = 0; s < kSizes.size(); ++s) {
                 const Coverage& t = tallies.rejected[m][p][s];
-                std::printf(
-                    "%6llu %7llu  %-22s  %-22s  %.3f\n", static_cast<unsigned long long>(kSizes[s]),
-                    static_cast<unsigned long long>(tallies.normal[m][p][s].given),
-                    tallies.normal[m][p][s].shown().c_str(), tallies.hall[m][p][s].shown().c_str(),
-                    static_cast<double>(t.held) / static_cast<double>(t.given));
+                std::printf("%6llu %6llu  %-22s  %-22s  %-22s  %.3f\n",
+                            static_cast<unsigned long long>(kSizes[s]),
+                            static_cast<unsigned long long>(tallies.normal[m][p][s].given),
+                            tallies.normal[m][p][s].shown().c_str(),
+                            tallies.hall[m][p][s].shown().c_str(),
+                            tallies.hull[m][p][s].shown().c_str(),
+                            static_cast<double>(t.held) / static_cast<double>(t.given));
             }
         }
     }

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 Z95 = 1.959963984540054
-GAMES = 1500  # enough for every interval to be given
+GAMES = 3000  # enough for every interval to be given
 POLICIES = ["help", "patient", "smite"]
 failures = []
 
@@ -94,7 +94,7 @@ def hall(values, exact_bits):
     return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
 
 
-PAIRED_SEEDS = 1000  # the fewest seeds whose paired differences get an interval
+PAIRED_SEEDS = 3000  # the fewest seeds whose paired differences get an interval
 
 
 def paired_hall(values):

@@ -35,10 +35,10 @@ inline constexpr std::uint64_t kPairedNormalSeeds = 1000;
 /// difference is 0 and 0 otherwise.
 double pairedMeanP(const Moments& differences);
 
-/// The fewest seeds for which pairedMeanInterval95 gives an interval: the least number from
-/// which the measured coverage of the true mean difference of tithes and scores was 93% or
-/// more at every size (see the man page).
-inline constexpr std::uint64_t kPairedIntervalSeeds = 1000;
+/// The fewest seeds for which pairedMeanInterval95 gives an interval: measured on fresh seeds,
+/// its coverage of the true mean difference of tithes and scores was 93% to 95% from 3000
+/// seeds on, but 90% at 1000 and 86% at 300 for patient against help.
+inline constexpr std::uint64_t kPairedIntervalSeeds = 3000;
 
 /// Whether a mean of that many paired differences gets an interval that holds.
 bool pairedIntervalHolds(std::uint64_t seeds);

@@ -28,13 +28,13 @@ TEST(PairTally, CountsSeedsDifferencesAndEndingPairs) {
     EXPECT_EQ(tally.scoreDifference().moments().sum(), 200 - 300 - 89'960 - 50);
     EXPECT_EQ(tally.scoreDifference().moments().squares(),
               WideInt{200 * 200 + 300 * 300 + 50 * 50} + WideInt{89'960} * 89'960);
-    EXPECT_EQ(tally.scoreDifference().cubes(), WideInt{200 * 200 * 200 - 300 * 300 * 300} -
-                                                   WideInt{89'960} * 89'960 * 89'960 -
-                                                   50 * 50 * 50);
+    const WideInt scoreCubes = WideInt{200} * 200 * 200 - WideInt{300} * 300 * 300 -
+                               WideInt{89'960} * 89'960 * 89'960 - WideInt{50} * 50 * 50;
+    EXPECT_EQ(tally.scoreDifference().cubes(), scoreCubes);
     EXPECT_EQ(tally.titheDifference().moments().sum(), 18 + 18 - 9'000);
     EXPECT_EQ(tally.titheDifference().moments().squares(), 18 * 18 + 18 * 18 + 9'000 * 9'000);
     EXPECT_EQ(tally.titheDifference().cubes(),
-              WideInt{18 * 18 * 18 + 18 * 18 * 18} - WideInt{9'000} * 9'000 * 9'000);
+              WideInt{18} * 18 * 18 * 2 - WideInt{9'000} * 9'000 * 9'000);
 
     const EndingPairs& died = tally.ending(Ending::died);
     EXPECT_EQ(died.both, 1U);
