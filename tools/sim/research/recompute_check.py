@@ -4,9 +4,10 @@ and checks them against the run's JSON: recompute_check.py PROGRAM. It plays one
 --csv and --json, then works every figure out again with nothing but the rows: the endings
 and their Wilson intervals, the means with their normal half widths and skew-corrected
 intervals, the medians and 90th percentiles with their order-statistic intervals, the
-paired comparisons with their McNemar and Holm p values, and the --by rows with their
-permutation test (the same permutations, from the same seeded PCG32) and Welch's F.
-Exits 1 at the first figure that differs."""
+paired comparisons with their skew-corrected intervals from the exact differences, the
+ending rates' differences with Newcombe's intervals, and McNemar and Holm p values, and the
+--by rows with their permutation test (the same permutations, from the same seeded PCG32)
+and Welch's F. Exits 1 at the first figure that differs."""
 
 import csv
 from fractions import Fraction
@@ -18,7 +19,7 @@ import sys
 import tempfile
 
 Z95 = 1.959963984540054
-GAMES = 1500  # enough for every interval of a policy to be given, not of a --by row
+GAMES = 3000  # enough for every interval to be given
 POLICIES = ["help", "patient", "smite"]
 # The fewest games from which each mean gets its interval, as quorb-sim(6) says.
 INTERVAL_GAMES = {"score": 500, "tithe": 500, "turns": 30, "deepest_level": 30,
@@ -98,6 +99,47 @@ def hall(values, exact_bits, name):
         x = 1 + 3 * a * (y - b)
         return (math.copysign(abs(x) ** (1 / 3), x) - 1) / a
     return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
+
+
+PAIRED_SEEDS = 3000  # the fewest seeds whose paired differences get an interval
+
+
+def paired_hall(values):
+    """Hall's interval from the exact differences, where a paired interval holds."""
+    n = len(values)
+    if n < PAIRED_SEEDS:
+        return None
+    mean = sum(values) / n
+    spread = sum((v - mean) ** 2 for v in values)
+    se = math.sqrt(spread / (n - 1) / n)
+    if se == 0:
+        return [mean, mean]
+    second = spread / n
+    skew = sum((v - mean) ** 3 for v in values) / n / (second * math.sqrt(second))
+    a = skew / (3 * math.sqrt(n))
+    b = skew / (6 * math.sqrt(n))
+
+    def inverse(y):
+        if abs(a) < 1e-12:
+            return y - b
+        x = 1 + 3 * a * (y - b)
+        return (math.copysign(abs(x) ** (1 / 3), x) - 1) / a
+    return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
+
+
+def newcombe(both, first_only, second_only, neither):
+    """The second's rate less the first's, in percent, by Newcombe's paired method 10."""
+    n = both + first_only + second_only + neither
+    by_second, by_first = both + second_only, both + first_only
+    p2, p1 = by_second / n, by_first / n
+    l2, u2 = (x / 100 for x in wilson(by_second, n))
+    l1, u1 = (x / 100 for x in wilson(by_first, n))
+    margins = by_second * (n - by_second) * by_first * (n - by_first)
+    phi = 0 if margins == 0 else (both * neither - first_only * second_only) / math.sqrt(margins)
+    d = p2 - p1
+    low = d - math.sqrt(max(0, (p2 - l2) ** 2 - 2 * phi * (p2 - l2) * (u1 - p1) + (u1 - p1) ** 2))
+    high = d + math.sqrt(max(0, (u2 - p2) ** 2 - 2 * phi * (u2 - p2) * (p1 - l1) + (p1 - l1) ** 2))
+    return [max(-1, low) * 100, min(1, high) * 100]
 
 
 def percentile(ordered, fraction, exact_bits):
@@ -374,8 +416,9 @@ def main():
             shown = comparison[name]
             mean = sum(values) / n
             near(f"{where} {name}", shown["mean"], mean)
-            half = half_width(values)
-            near(f"{where} {name} half width", shown["half_width_95"], half)
+            pair_near(f"{where} {name} interval", shown["interval_95"], paired_hall(values))
+            if "half_width_95" in shown:
+                failures.append(f"{where} {name}: a normal half width beside its interval")
             near(f"{where} {name} p", shown["p"], normal_p(values), 1e-6)
         holm_ps.append((comparison, normal_p(tithes)))
         for ending in ("offered", "died", "quit"):
@@ -385,6 +428,11 @@ def main():
             near(f"{where} {ending} only policy", shown["only_policy"], mine)
             near(f"{where} {ending} only first", shown["only_against"], theirs)
             near(f"{where} {ending} McNemar p", shown["p"], mcnemar(mine, theirs), 1e-9)
+            both = sum(1 for o, f in zip(other, first) if o["ending"] == ending == f["ending"])
+            near(f"{where} {ending} difference", shown["difference_percent"],
+                 100 * (mine - theirs) / n)
+            pair_near(f"{where} {ending} difference interval", shown["interval_95"],
+                      newcombe(both, theirs, mine, n - both - mine - theirs))
     for (comparison, _), adjusted in zip(holm_ps, holm([p for _, p in holm_ps])):
         near(f"{comparison['policy']} Holm p", comparison["tithe_difference"]["holm_p"],
              adjusted, 1e-6)

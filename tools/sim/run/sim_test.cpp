@@ -17,6 +17,7 @@
 #include "sim/run/options.h"
 #include "sim/run/policy.h"
 #include "sim/run/runner.h"
+#include "sim/stats/intervals.h"
 #include "sim/views/by_rows.h"
 #include "sim/views/report.h"
 #include "sim/views/run_view.h"
@@ -225,8 +226,7 @@ RunTallies playAll(const std::vector<AnswerPolicy>& policies, std::uint64_t game
 
 TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
     const std::vector policies = {AnswerPolicy::help, AnswerPolicy::ignore, AnswerPolicy::smite};
-    // Just enough games for the interval of the difference's mean.
-    constexpr std::uint64_t kGames = figures::titheDifference.intervalGames;
+    constexpr std::uint64_t kGames = kPairedIntervalSeeds;  // the fewest that show an interval
     constexpr std::uint32_t kSeed = 100;
     const RunTallies tallies = playAll(policies, kGames, kSeed, false, 3);
 
@@ -236,14 +236,18 @@ TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
     const std::string report = formatReport(run, tallies);
     for (std::size_t p = 1; p < policies.size(); ++p) {
         // By hand: each seed's tithe under this policy less under help, then the textbook
-        // interval of their mean, 1.96 standard errors from the sample variance.
+        // interval of their mean, 1.96 standard errors from the sample variance, and the
+        // skew-corrected one from their moments.
         std::vector<double> differences;
+        CubicMoments moments;
         for (std::uint32_t seed = kSeed; seed < kSeed + kGames; ++seed) {
             GameSettings settings;
             settings.policy = policies[p];
-            const double tithe = playHeadless(settings, seed).tithe;
+            const std::int32_t tithe = playHeadless(settings, seed).tithe;
             settings.policy = AnswerPolicy::help;
-            differences.push_back(tithe - playHeadless(settings, seed).tithe);
+            const std::int32_t help = playHeadless(settings, seed).tithe;
+            differences.push_back(tithe - help);
+            moments.add(std::int64_t{tithe} - help);
         }
         double mean = 0;
         for (const double d : differences) {
@@ -257,15 +261,23 @@ TEST(QuorbSim, ThePairedIntervalIsThatOfEachSeedsDifference) {
         ASSERT_GT(half, 0) << "the policies differ on some seeds";
         EXPECT_NEAR(tallies.policies[p].titheDifference.mean(), mean, 1e-6);
         EXPECT_NEAR(tallies.policies[p].titheDifference.halfWidth95(), half, half * 1e-6);
+        const std::optional<Interval> interval = skewCorrectedMeanInterval95(moments);
+        ASSERT_TRUE(interval);
 
         char figures[64];
         std::snprintf(figures, sizeof figures, "%12.2f", mean);
         const std::size_t row = report.find("  mean difference");
         ASSERT_NE(row, std::string::npos) << report;
         EXPECT_EQ(report.substr(row + 18 + 12 * p, 12), figures) << report;
-        std::snprintf(figures, sizeof figures, "%12.2f", half);
-        const std::size_t halfRow = report.find("  +/- 95%", row);
-        EXPECT_EQ(report.substr(halfRow + 18 + 12 * p, 12), figures) << report;
+        std::snprintf(figures, sizeof figures, "%12.2f", interval->low);
+        const std::size_t fromRow = report.find("  95% from", row);
+        EXPECT_EQ(report.substr(fromRow + 18 + 12 * p, 12), figures) << report;
+        std::snprintf(figures, sizeof figures, "%12.2f", interval->high);
+        const std::size_t toRow = report.find("  95% to", row);
+        EXPECT_EQ(report.substr(toRow + 18 + 12 * p, 12), figures) << report;
+        EXPECT_EQ(report.substr(toRow + 18, 12), "           -") << "help against itself";
+        std::snprintf(figures, sizeof figures, "95%% %.2f to %.2f", interval->low, interval->high);
+        EXPECT_NE(report.find(figures), std::string::npos) << "the pair's own line";
     }
     EXPECT_NE(report.find("Tithe against help, paired by seed\n"), std::string::npos) << report;
 }
@@ -289,27 +301,44 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
         tallies.add(std::vector{help, patient, smite});
     }
     const std::string report = formatReport(run, tallies);
+    // The p values from Student's t on 3 degrees of freedom, worked out by hand.
     const std::string expected =
         "patient against help: 50.0% better, 25.0% the same, 25.0% worse\n"
-        "  score difference   -25.00, 95% -227.03 to 177.03, p 0.8084\n"
-        "  tithe difference    -3.75, 95% -28.85 to 21.35, p 0.7697\n"
-        "  offered Amulet   only patient 0, only help 0, p 1.0000\n"
-        "  died             only patient 1, only help 1, p 1.0000\n"
-        "  quit             only patient 1, only help 1, p 1.0000\n"
+        "  shares, 95%: better 15.0-85.0, the same 4.6-69.9, worse 4.6-69.9\n"
+        "  score difference   -25.00, 95% -, p 0.8240\n"
+        "  tithe difference    -3.75, 95% -, p 0.7888\n"
+        "                  only patient    only help   points 95% from   95% to        p\n"
+        "  offered Amulet             0            0     0.00   -48.99    48.99   1.0000\n"
+        "  died                       1            1     0.00   -55.22    55.22   1.0000\n"
+        "  quit                       1            1     0.00   -55.22    55.22   1.0000\n"
         "\n"
         "smite against help: 100.0% better, 0.0% the same, 0.0% worse\n"
-        "  score difference   100.00, 95% 100.00 to 100.00, p < 0.0001\n"
-        "  tithe difference    10.00, 95% 10.00 to 10.00, p < 0.0001\n";
+        "  shares, 95%: better 51.0-100.0, the same 0.0-49.0, worse 0.0-49.0\n"
+        "  score difference   100.00, 95% -, p < 0.0001\n"
+        "  tithe difference    10.00, 95% -, p < 0.0001\n";
     EXPECT_NE(report.find("\n" + expected), std::string::npos) << report;
     const std::string holm =
         "Mean tithe differences, Holm-adjusted over the 2 comparisons above\n"
         "                           difference          p     Holm p\n"
-        "  patient against help          -3.75     0.7697     0.7697  does not hold\n"
-        "  smite against help            10.00   < 0.0001   < 0.0001  holds at 0.05\n"
-        "1 of 2 differences hold at 0.05 after Holm's adjustment.\n"
+        "  patient against help          -3.75     0.7888     0.7888  not significant\n"
+        "  smite against help            10.00   < 0.0001   < 0.0001  significant\n"
+        "1 of 2 differences are significant after Holm's adjustment at 5%.\n"
+        "Only the Holm p values are adjusted for the many comparisons, over\n"
+        "the mean tithe differences of the 2 comparisons against help;\n"
+        "every other p value above is not.\n"
         "\n"
-        "With fewer than 1000 seeds";
+        "  (95% intervals; \"-\": too few seeds for one that holds: a mean difference\n"
+        "  needs " +
+        std::to_string(kPairedIntervalSeeds) +
+        ")\n"
+        "\n"
+        "With fewer than 1000 seeds, the mean differences' p values come from Student's\n"
+        "t, and may still mislead: tithes are heavy-tailed.\n";
     EXPECT_NE(report.find("\n" + holm), std::string::npos) << report;
+    EXPECT_NE(report.find("\n  (\"-\" under help in the last rows: the policy they are measured "
+                          "against;\n"),
+              std::string::npos)
+        << report;
     EXPECT_EQ(report.find("Every other pair"), std::string::npos) << "only when asked";
 
     // With every pair, smite against patient too, and Holm's adjustment over the three.
@@ -324,12 +353,12 @@ TEST(QuorbSim, PairedComparisonsOfAKnownCaseSayTheirFigures) {
                        "smite against patient: 75.0% better, 0.0% the same, 25.0% worse\n"),
               std::string::npos)
         << all;
-    // Its p of 0.2831, second smallest of three, is doubled.
+    // Its p of 0.3617, second smallest of three, is doubled.
     EXPECT_NE(all.find("\nMean tithe differences, Holm-adjusted over the 3 pairs above\n"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find("\n  smite against patient         13.75     0.2831     0.5661  does not "
-                       "hold\n1 of 3 differences hold"),
+    EXPECT_NE(all.find("\n  smite against patient         13.75     0.3617     0.7234  not "
+                       "significant\n1 of 3 differences are significant"),
               std::string::npos)
         << all;
     // One policy has nothing to pair.

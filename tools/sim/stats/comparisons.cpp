@@ -5,10 +5,12 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <limits>
 
 #include "sim/stats/boost_policy.h"
+#include "sim/stats/intervals.h"
 
 namespace quorb {
 
@@ -19,6 +21,7 @@ using Binomial = boost::math::binomial_distribution<double, MathPolicy>;
 using ChiSquared = boost::math::chi_squared_distribution<double, MathPolicy>;
 using FisherF = boost::math::fisher_f_distribution<double, MathPolicy>;
 using Normal = boost::math::normal_distribution<double, MathPolicy>;
+using StudentsT = boost::math::students_t_distribution<double, MathPolicy>;
 
 // The sum of squared deviations from the mean. With sum = q n + r, sum^2 / n is
 // q^2 n + 2 q r + r^2 / n, so everything but r^2 / n (below n) is taken exactly.
@@ -83,8 +86,21 @@ double pairedMeanP(const Moments& differences) {
     if (variance == 0) {
         return mean == 0 ? 1.0 : 0.0;
     }
-    const long double z = mean / std::sqrt(variance / static_cast<long double>(n));
-    return 2 * cdf(complement(Normal(), static_cast<double>(std::abs(z))));
+    const auto t =
+        static_cast<double>(std::abs(mean / std::sqrt(variance / static_cast<long double>(n))));
+    if (n < kPairedNormalSeeds) {
+        return 2 * cdf(complement(StudentsT(static_cast<double>(n - 1)), t));
+    }
+    return 2 * cdf(complement(Normal(), t));
+}
+
+bool pairedIntervalHolds(std::uint64_t seeds) { return seeds >= kPairedIntervalSeeds; }
+
+std::optional<Interval> pairedMeanInterval95(const CubicMoments& differences) {
+    if (!pairedIntervalHolds(differences.count())) {
+        return std::nullopt;
+    }
+    return skewCorrectedMeanInterval95(differences);
 }
 
 std::vector<double> holmAdjusted(std::span<const double> p) {

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "sim/stats/moments.h"
+#include "sim/stats/proportion_interval.h"
 
 namespace quorb {
 
@@ -22,11 +24,28 @@ double fUpperTail(double f, double df1, double df2);
 /// of min(b, c) in b + c trials of one half, at most 1; 1 with no discordant seed.
 double mcnemarP(std::uint64_t b, std::uint64_t c);
 
-/// The two-sided p value that paired differences have mean 0, from z = mean / standard error
-/// and the normal approximation, which needs the mean to be near normal: with tithes as
-/// heavy-tailed as quorb's, a thousand values or more. NaN below 2 values; with no spread, 1
-/// when every difference is 0 and 0 otherwise.
+/// Below this many values pairedMeanP reads its statistic against Student's t, from it on
+/// against the normal law, which it then all but equals.
+inline constexpr std::uint64_t kPairedNormalSeeds = 1000;
+
+/// The two-sided p value that paired differences have mean 0, from t = mean / standard error:
+/// against Student's t on n - 1 degrees of freedom below kPairedNormalSeeds values, else the
+/// normal law. Either needs the mean to be near normal, which with tithes as heavy-tailed as
+/// quorb's takes a thousand values or more. NaN below 2 values; with no spread, 1 when every
+/// difference is 0 and 0 otherwise.
 double pairedMeanP(const Moments& differences);
+
+/// The fewest seeds for which pairedMeanInterval95 gives an interval: measured on fresh seeds,
+/// its coverage of the true mean difference of tithes and scores was 93% to 95% from 3000
+/// seeds on, but 90% at 1000 and 86% at 300 for patient against help.
+inline constexpr std::uint64_t kPairedIntervalSeeds = 3000;
+
+/// Whether a mean of that many paired differences gets an interval that holds.
+bool pairedIntervalHolds(std::uint64_t seeds);
+
+/// The skew-corrected 95% interval of the mean difference (skewCorrectedMeanInterval95) where
+/// pairedIntervalHolds(differences.count()); else none.
+std::optional<Interval> pairedMeanInterval95(const CubicMoments& differences);
 
 /// Holm's step-down adjustment of p values, in their order: monotone in the p values and at
 /// most 1. NaN values are no test: they stay NaN and do not count among the tests.

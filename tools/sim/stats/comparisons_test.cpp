@@ -131,21 +131,44 @@ Moments momentsOf(const std::vector<std::int64_t>& values) {
     return moments;
 }
 
-TEST(PairedMean, TwoSidedNormalPValueOfTheMeanDifference) {
-    expectRelative(pairedMeanP(momentsOf({1, 2, 3, 4})), 0.00010751117672950056, 1e-12,
-                   "z = 3.873");
-    expectRelative(pairedMeanP(momentsOf({-1, -2, -3, -4})), 0.00010751117672950056, 1e-12,
+// Student's t on 1, 3 and 5 degrees of freedom has a closed form: with x = t / sqrt(df),
+// P(T <= t) is 1/2 + atan(x) / pi, 1/2 + (x / (1 + x^2) + atan x) / pi and 1/2 + (x / (1 + x^2)
+// (1 + 2 / (3 (1 + x^2))) + atan x) / pi; the expected values are those.
+TEST(PairedMean, TwoSidedStudentPValueBelowAThousandSeeds) {
+    expectRelative(pairedMeanP(momentsOf({1, 2, 3, 4})), 0.030466291662170963, 1e-12,
+                   "t = 3.873 on 3 df");
+    expectRelative(pairedMeanP(momentsOf({-1, -2, -3, -4})), 0.030466291662170963, 1e-12,
                    "the sign does not matter");
-    expectRelative(pairedMeanP(momentsOf({0, 0, 0, 1, -1, 2})), 0.4291953004403492, 1e-12,
-                   "mostly the same");
+    expectRelative(pairedMeanP(momentsOf({0, 0, 0, 1, -1, 2})), 0.4650226382607574, 1e-12,
+                   "t = 0.791 on 5 df");
+    expectRelative(pairedMeanP(momentsOf({1, 3})), 0.2951672353008665, 1e-12, "t = 2 on 1 df");
     EXPECT_EQ(pairedMeanP(momentsOf({0, 0, 0})), 1.0) << "no difference at all";
     EXPECT_EQ(pairedMeanP(momentsOf({5, 5})), 0.0) << "the same difference every time";
     EXPECT_TRUE(std::isnan(pairedMeanP(momentsOf({3}))));
     EXPECT_TRUE(std::isnan(pairedMeanP(Moments{})));
 }
 
-TEST(PairedMean, BelowFivePercentExactlyWhenTheIntervalLeavesOutZero) {
-    // The report prints the mean's +-95% interval; the p value must tell the same story.
+// From kPairedNormalSeeds values on, z against the normal law: P(|Z| >= z) = erfc(z / sqrt 2).
+TEST(PairedMean, TwoSidedNormalPValueFromAThousandSeeds) {
+    for (const std::uint64_t n :
+         {kPairedNormalSeeds - 1, kPairedNormalSeeds, std::uint64_t{5000}}) {
+        Moments moments;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            moments.add(static_cast<std::int64_t>(i % 9) - 3);
+        }
+        const double z = moments.mean() / (moments.halfWidth95() / 1.959963984540054);
+        const double normal = std::erfc(z / std::sqrt(2.0));
+        if (n < kPairedNormalSeeds) {
+            EXPECT_GT(pairedMeanP(moments), normal * 1.001) << "t's tails are heavier";
+        } else {
+            expectRelative(pairedMeanP(moments), normal, 1e-9, "z");
+        }
+    }
+}
+
+TEST(PairedMean, BelowFivePercentExactlyWhenTheStudentIntervalLeavesOutZero) {
+    // 20 differences: the p value tells the story of mean +- t(0.975, 19) standard errors.
+    constexpr double kStudent975 = 2.0930240544083096;
     std::array<int, 2> seen{};
     for (int run = 1; run <= 200; ++run) {
         Moments moments;
@@ -154,7 +177,8 @@ TEST(PairedMean, BelowFivePercentExactlyWhenTheIntervalLeavesOutZero) {
         }
         const bool holds = pairedMeanP(moments) < 0.05;
         ++seen[holds ? 1 : 0];
-        EXPECT_EQ(holds, std::abs(moments.mean()) > moments.halfWidth95())
+        const double standardError = moments.halfWidth95() / 1.959963984540054;
+        EXPECT_EQ(holds, std::abs(moments.mean()) > kStudent975 * standardError)
             << "run " << run << " mean " << moments.mean();
     }
     EXPECT_GT(seen[0], 10) << "runs where the difference is chance";

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sim/stats/count_members.h"
+#include "sim/stats/proportion_interval.h"
 
 namespace quorb {
 
@@ -19,6 +20,12 @@ struct EndingPairs {
     bool fitsWith(const EndingPairs& other) const;
     std::uint64_t count() const;
 };
+
+/// The 95% interval of the second policy's rate of the ending less the first's, as fractions,
+/// by Newcombe's hybrid score method for paired proportions (his method 10): from the two
+/// rates' Wilson intervals and the correlation of the paired table, within [-1, 1]. {0, 0}
+/// for no seeds.
+Interval rateDifferenceInterval95(const EndingPairs& seeds);
 
 /// Every count of the table, in the order of a tally file's ending lines.
 inline constexpr CountMembers<EndingPairs, 4> kEndingPairCounts{

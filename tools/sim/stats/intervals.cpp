@@ -15,6 +15,28 @@ constexpr long double kTail = 0.025L;       // each side's share of an equal-tai
 // In long double, so that a tail that differs from 2.5% in the 17th digit still ranks right.
 using Binomial = boost::math::binomial_distribution<long double, MathPolicy>;
 
+// Hall's interval from n >= 2 values' mean and the sums of their squared and cubed deviations
+// from it.
+Interval hallInterval95(long double n, long double mean, long double spread, long double cubes) {
+    const long double standardError = std::sqrt(spread / (n - 1) / n);
+    if (standardError == 0) {
+        return Interval{static_cast<double>(mean), static_cast<double>(mean)};
+    }
+    const long double second = spread / n;
+    const long double skewness = cubes / n / (second * std::sqrt(second));
+    // Hall (1992): g(t) = t + a t^2 + a^2 t^3 / 3 + b, with a = skewness / (3 sqrt n) and
+    // b = skewness / (6 sqrt n), is nearly normal for the studentized mean t and, unlike
+    // an Edgeworth correction, increasing in t, so it inverts with a cube root.
+    const long double a = skewness / (3 * std::sqrt(n));
+    const long double b = skewness / (6 * std::sqrt(n));
+    const auto inverse = [&](long double y) {
+        return std::fabs(a) < 1e-12L ? y - b : (std::cbrt(1 + 3 * a * (y - b)) - 1) / a;
+    };
+    const long double low = mean - standardError * inverse(kZ95);
+    const long double high = mean - standardError * inverse(-kZ95);
+    return Interval{static_cast<double>(low), static_cast<double>(high)};
+}
+
 // A rank to walk from: Boost's quantile of the law, kept within 0..count (NaN gives 0).
 std::uint64_t rankNear(long double quantile, std::uint64_t count) {
     return quantile >= 1
@@ -34,28 +56,29 @@ std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values
     const long double mean = sum / n;
     const long double spread =
         std::max(0.0L, static_cast<long double>(moments.squares()) - sum * sum / n);
-    const long double standardError = std::sqrt(spread / (n - 1) / n);
-    if (standardError == 0) {
-        return Interval{static_cast<double>(mean), static_cast<double>(mean)};
-    }
     long double cubes = 0;
     for (const ValueHistogram::Bucket& bucket : values.filledBuckets()) {
         const long double d = static_cast<long double>(bucket.lowest) - mean;
         cubes += static_cast<long double>(bucket.count) * d * d * d;
     }
-    const long double second = spread / n;
-    const long double skewness = cubes / n / (second * std::sqrt(second));
-    // Hall (1992): g(t) = t + a t^2 + a^2 t^3 / 3 + b, with a = skewness / (3 sqrt n) and
-    // b = skewness / (6 sqrt n), is nearly normal for the studentized mean t and, unlike
-    // an Edgeworth correction, increasing in t, so it inverts with a cube root.
-    const long double a = skewness / (3 * std::sqrt(n));
-    const long double b = skewness / (6 * std::sqrt(n));
-    const auto inverse = [&](long double y) {
-        return std::fabs(a) < 1e-12L ? y - b : (std::cbrt(1 + 3 * a * (y - b)) - 1) / a;
-    };
-    const long double low = mean - standardError * inverse(kZ95);
-    const long double high = mean - standardError * inverse(-kZ95);
-    return Interval{static_cast<double>(low), static_cast<double>(high)};
+    return hallInterval95(n, mean, spread, cubes);
+}
+
+std::optional<Interval> skewCorrectedMeanInterval95(const CubicMoments& values) {
+    const std::uint64_t count = values.count();
+    if (count < 2) {
+        return std::nullopt;
+    }
+    const Moments& moments = values.moments();
+    const auto n = static_cast<long double>(count);
+    const long double sum = static_cast<long double>(moments.sum());
+    const long double squares = static_cast<long double>(moments.squares());
+    const long double mean = sum / n;
+    const long double spread = std::max(0.0L, squares - sum * mean);
+    // The sum of (v - mean)^3 is that of v^3, less 3 mean times that of v^2, plus 2 n mean^3.
+    const long double cubes =
+        static_cast<long double>(values.cubes()) - 3 * mean * squares + 2 * n * mean * mean * mean;
+    return hallInterval95(n, mean, spread, cubes);
 }
 
 std::optional<RankInterval> quantileRanks95(std::uint64_t count, double fraction) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/stats/moments.h"
 #include "sim/stats/proportion_interval.h"
 #include "sim/stats/value_histogram.h"
 
@@ -13,6 +14,9 @@ namespace quorb {
 /// value above the exact range taken as its bucket's lowest). Needs no draws, so equal
 /// histograms give equal intervals. None below 2 values.
 std::optional<Interval> skewCorrectedMeanInterval95(const ValueHistogram& values);
+
+/// The same interval from exact moments and sum of cubes, for values of any size.
+std::optional<Interval> skewCorrectedMeanInterval95(const CubicMoments& values);
 
 /// Ranks (1 for the smallest value) of the order statistics that hold a quantile.
 struct RankInterval {

@@ -145,6 +145,53 @@ TEST(MeanInterval, KnownCases) {
     EXPECT_NEAR(skewed->high, 12.877643732160742, 1e-9);
 }
 
+CubicMoments cubicOf(std::initializer_list<std::int64_t> values) {
+    CubicMoments moments;
+    for (const std::int64_t value : values) {
+        moments.add(value);
+    }
+    return moments;
+}
+
+TEST(MeanInterval, FromExactMomentsAsFromTheHistogram) {
+    EXPECT_FALSE(skewCorrectedMeanInterval95(CubicMoments()));
+    EXPECT_FALSE(skewCorrectedMeanInterval95(cubicOf({4})));
+    const std::optional<Interval> same = skewCorrectedMeanInterval95(cubicOf({-9, -9, -9}));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->low, -9.0);
+    EXPECT_EQ(same->high, -9.0);
+    // The hand-worked case above, then the same values shifted and mirrored.
+    const std::optional<Interval> skewed =
+        skewCorrectedMeanInterval95(cubicOf({0, 0, 1, 1, 2, 3, 5, 8, 13, 21}));
+    ASSERT_TRUE(skewed);
+    EXPECT_NEAR(skewed->low, 2.0846621120332043, 1e-9);
+    EXPECT_NEAR(skewed->high, 12.877643732160742, 1e-9);
+    const std::optional<Interval> shifted = skewCorrectedMeanInterval95(
+        cubicOf({-1000, -1000, -999, -999, -998, -997, -995, -992, -987, -979}));
+    ASSERT_TRUE(shifted);
+    EXPECT_NEAR(shifted->low, 2.0846621120332043 - 1000, 1e-9);
+    EXPECT_NEAR(shifted->high, 12.877643732160742 - 1000, 1e-9);
+    const std::optional<Interval> mirrored =
+        skewCorrectedMeanInterval95(cubicOf({0, 0, -1, -1, -2, -3, -5, -8, -13, -21}));
+    ASSERT_TRUE(mirrored);
+    EXPECT_NEAR(mirrored->low, -12.877643732160742, 1e-9);
+    EXPECT_NEAR(mirrored->high, -2.0846621120332043, 1e-9);
+
+    // Values the histogram keeps exactly give it the same interval.
+    ValueHistogram histogram;
+    CubicMoments exact;
+    for (std::int32_t i = 0; i < 700; ++i) {
+        const std::int32_t value = (i * 7919) % 97 == 0 ? 4000 + i : (i * 104'729) % 301;
+        histogram.add(value);
+        exact.add(value);
+    }
+    const std::optional<Interval> fromHistogram = skewCorrectedMeanInterval95(histogram);
+    const std::optional<Interval> fromMoments = skewCorrectedMeanInterval95(exact);
+    ASSERT_TRUE(fromHistogram && fromMoments);
+    EXPECT_NEAR(fromMoments->low, fromHistogram->low, 1e-9);
+    EXPECT_NEAR(fromMoments->high, fromHistogram->high, 1e-9);
+}
+
 TEST(MeanInterval, TheSameForAnyOrderOfMerging) {
     ValueHistogram a;
     ValueHistogram b;

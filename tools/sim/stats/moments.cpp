@@ -48,4 +48,22 @@ Moments Moments::restored(std::uint64_t count, WideInt sum, WideInt squares) {
     return moments;
 }
 
+void CubicMoments::merge(const CubicMoments& other) {
+    moments_.merge(other.moments_);
+    cubes_ += other.cubes_;
+}
+
+bool CubicMoments::fitsWith(const CubicMoments& other) const {
+    WideInt cubes = 0;
+    return moments_.fitsWith(other.moments_) &&
+           !__builtin_add_overflow(cubes_, other.cubes_, &cubes);
+}
+
+CubicMoments CubicMoments::restored(const Moments& moments, WideInt cubes) {
+    CubicMoments restored;
+    restored.moments_ = moments;
+    restored.cubes_ = cubes;
+    return restored;
+}
+
 }  // namespace quorb

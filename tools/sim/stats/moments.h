@@ -38,4 +38,29 @@ class Moments {
     WideInt squares_ = 0;
 };
 
+/// Moments with the sum of cubes as well, which a skew-corrected interval needs; exact, so
+/// that merging in any order gives the same figures.
+class CubicMoments {
+  public:
+    /// A value of at most 2^32 either way, so that its cube fits with room for many more.
+    void add(std::int64_t value) {
+        moments_.add(value);
+        cubes_ += static_cast<WideInt>(value) * value * value;
+    }
+    void merge(const CubicMoments& other);
+    /// Whether merge(other) keeps the count and the three sums within their types.
+    bool fitsWith(const CubicMoments& other) const;
+
+    const Moments& moments() const { return moments_; }
+    std::uint64_t count() const { return moments_.count(); }
+    WideInt cubes() const { return cubes_; }
+
+    /// Moments and their sum of cubes read back from saved tallies.
+    static CubicMoments restored(const Moments& moments, WideInt cubes);
+
+  private:
+    Moments moments_;
+    WideInt cubes_ = 0;
+};
+
 }  // namespace quorb

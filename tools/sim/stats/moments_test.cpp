@@ -45,5 +45,47 @@ TEST(Moments, HugeSumsStayExact) {
     EXPECT_NEAR(total.halfWidth95(), 1.959963984540054 * kLargest / 65536.0, 1e-3);
 }
 
+TEST(CubicMoments, KeepTheCubesExactlyInAnyOrderOfMerging) {
+    constexpr std::int64_t kLargest = 0x7fffffff;
+    CubicMoments a;
+    CubicMoments b;
+    for (const std::int64_t value : {-kLargest, std::int64_t{3}, std::int64_t{-2}}) {
+        a.add(value);
+    }
+    b.add(kLargest);
+    b.add(kLargest);
+    CubicMoments forwards = a;
+    forwards.merge(b);
+    CubicMoments backwards = b;
+    backwards.merge(a);
+    const WideInt cube = static_cast<WideInt>(kLargest) * kLargest * kLargest;
+    for (const CubicMoments& merged : {forwards, backwards}) {
+        EXPECT_EQ(merged.count(), 5U);
+        EXPECT_TRUE(merged.moments().sum() == kLargest + 1);
+        EXPECT_TRUE(merged.cubes() == cube + 27 - 8);
+    }
+    const CubicMoments restored = CubicMoments::restored(forwards.moments(), forwards.cubes());
+    EXPECT_TRUE(restored.cubes() == forwards.cubes());
+    EXPECT_TRUE(restored.moments().squares() == forwards.moments().squares());
+}
+
+TEST(CubicMoments, RefuseAMergeWhoseCubesOverflow) {
+    constexpr WideInt kTop = ~(WideInt{1} << 127);  // 2^127 - 1
+    Moments few;
+    few.add(1);
+    const CubicMoments nearTop = CubicMoments::restored(few, kTop - 1);
+    const CubicMoments one = CubicMoments::restored(few, 1);
+    const CubicMoments two = CubicMoments::restored(few, 2);
+    EXPECT_TRUE(nearTop.fitsWith(one)) << "up to 2^127 - 1 fits";
+    EXPECT_FALSE(nearTop.fitsWith(two));
+    EXPECT_FALSE(two.fitsWith(nearTop)) << "either way round";
+    const CubicMoments nearBottom = CubicMoments::restored(few, -kTop);
+    EXPECT_TRUE(nearBottom.fitsWith(CubicMoments::restored(few, -1)));
+    EXPECT_FALSE(nearBottom.fitsWith(CubicMoments::restored(few, -2)));
+    EXPECT_FALSE(CubicMoments::restored(Moments::restored(1, kTop, 1), 0)
+                     .fitsWith(CubicMoments::restored(Moments::restored(1, 1, 1), 0)))
+        << "the moments' own sums are checked too";
+}
+
 }  // namespace
 }  // namespace quorb

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "sim/stats/comparisons.h"
 #include "sim/tally/game_result.h"
 
 namespace quorb {
@@ -43,8 +44,9 @@ namespace figures {
 using Kind = FigureKind;
 // clang-format off
 // Scores and tithes are heavy-tailed (a few games that offer the Amulet hold much of the
-// total), so their means need 500 games, and the normal intervals of the sacrifices' worth and
-// of the differences, which the outputs give for the figures kept as moments, 1000 or 3000;
+// total), so their means need 500 games, the normal interval of the sacrifices' worth 1000,
+// and the differences, whose skew-corrected paired interval holds from kPairedIntervalSeeds,
+// that many for their normal one too;
 // turns and the deepest level cover from 30, the answers per game (whole numbers near 0) from
 // 100 or 300.
 //                                        file                json                label              kind              value                        interval from
@@ -57,8 +59,8 @@ inline constexpr Figure answered{       "answered",         "answered",         
 inline constexpr Figure ignored{        "ignored",          "ignored",          "ignored",         Kind::perGame,    &GameResult::ignored,        300};
 inline constexpr Figure punished{       "punished",         "punished",         "punished",        Kind::perGame,    &GameResult::punished,       100};
 inline constexpr Figure sacrificeWorth{ "sacrifice_worth",  "sacrifice_worth",  "sacrifice worth", Kind::perGame,    &GameResult::sacrificeWorth, 1000};
-inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe,          1000};
-inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score,          3000};
+inline constexpr Figure titheDifference{"tithe_difference", "tithe_difference", "",                Kind::difference, &GameResult::tithe,          kPairedIntervalSeeds};
+inline constexpr Figure scoreDifference{"score_difference", "score_difference", "",                Kind::difference, &GameResult::score,          kPairedIntervalSeeds};
 inline constexpr Figure titheShares{    "shares",           "",                 "",                Kind::shares,     &GameResult::tithe};
 inline constexpr Figure pairedEndings{  "ending",           "endings",          "",                Kind::pairedEndings};
 // clang-format on

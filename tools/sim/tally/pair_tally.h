@@ -59,9 +59,9 @@ class PairTally {
     std::uint64_t same() const { return shares_.same; }
     std::uint64_t worse() const { return shares_.worse; }
     /// The second's score less the first's, one value per seed.
-    const Moments& scoreDifference() const { return scoreDifference_; }
+    const CubicMoments& scoreDifference() const { return scoreDifference_; }
     /// The second's tithe less the first's, one value per seed.
-    const Moments& titheDifference() const { return titheDifference_; }
+    const CubicMoments& titheDifference() const { return titheDifference_; }
     const EndingPairs& ending(Ending ending) const { return endings_[ending]; }
 
     /// Every figure of a pair, in the order of the tally file, which merging, checking and
@@ -70,8 +70,8 @@ class PairTally {
 
   private:
     TitheShares shares_;
-    Moments scoreDifference_;
-    Moments titheDifference_;
+    CubicMoments scoreDifference_;
+    CubicMoments titheDifference_;
     PairedEndings endings_;
 };
 

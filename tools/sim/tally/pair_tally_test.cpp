@@ -25,11 +25,16 @@ TEST(PairTally, CountsSeedsDifferencesAndEndingPairs) {
     EXPECT_EQ(tally.same(), 1U) << "both quit: no tithe either way";
     EXPECT_EQ(tally.worse(), 1U);
     EXPECT_EQ(tally.scoreDifference().count(), 4U);
-    EXPECT_EQ(tally.scoreDifference().sum(), 200 - 300 - 89'960 - 50);
-    EXPECT_EQ(tally.scoreDifference().squares(),
+    EXPECT_EQ(tally.scoreDifference().moments().sum(), 200 - 300 - 89'960 - 50);
+    EXPECT_EQ(tally.scoreDifference().moments().squares(),
               WideInt{200 * 200 + 300 * 300 + 50 * 50} + WideInt{89'960} * 89'960);
-    EXPECT_EQ(tally.titheDifference().sum(), 18 + 18 - 9'000);
-    EXPECT_EQ(tally.titheDifference().squares(), 18 * 18 + 18 * 18 + 9'000 * 9'000);
+    const WideInt scoreCubes = WideInt{200} * 200 * 200 - WideInt{300} * 300 * 300 -
+                               WideInt{89'960} * 89'960 * 89'960 - WideInt{50} * 50 * 50;
+    EXPECT_EQ(tally.scoreDifference().cubes(), scoreCubes);
+    EXPECT_EQ(tally.titheDifference().moments().sum(), 18 + 18 - 9'000);
+    EXPECT_EQ(tally.titheDifference().moments().squares(), 18 * 18 + 18 * 18 + 9'000 * 9'000);
+    EXPECT_EQ(tally.titheDifference().cubes(),
+              WideInt{18} * 18 * 18 * 2 - WideInt{9'000} * 9'000 * 9'000);
 
     const EndingPairs& died = tally.ending(Ending::died);
     EXPECT_EQ(died.both, 1U);
@@ -54,8 +59,9 @@ void expectSameTally(const PairTally& left, const PairTally& right) {
     EXPECT_EQ(left.worse(), right.worse());
     for (const auto member : {&PairTally::scoreDifference, &PairTally::titheDifference}) {
         EXPECT_EQ((left.*member)().count(), (right.*member)().count());
-        EXPECT_EQ((left.*member)().sum(), (right.*member)().sum());
-        EXPECT_EQ((left.*member)().squares(), (right.*member)().squares());
+        EXPECT_EQ((left.*member)().moments().sum(), (right.*member)().moments().sum());
+        EXPECT_EQ((left.*member)().moments().squares(), (right.*member)().moments().squares());
+        EXPECT_EQ((left.*member)().cubes(), (right.*member)().cubes());
     }
     for (const Ending ending : kEndings) {
         EXPECT_EQ(left.ending(ending).both, right.ending(ending).both);
@@ -86,7 +92,9 @@ TEST(PairTally, MergingShardsInAnyOrderGivesTheWholeRun) {
     for (const auto& [first, second] : games) {
         whole.add(first, second);
     }
-    EXPECT_GT(whole.titheDifference().squares(), WideInt{1} << 64);
+    EXPECT_GT(whole.titheDifference().moments().squares(), WideInt{1} << 64);
+    const WideInt cubes = whole.scoreDifference().cubes();
+    EXPECT_GT(cubes < 0 ? -cubes : cubes, WideInt{1} << 88) << "cubes far past 64 bits";
 
     constexpr std::size_t kShards = 7;
     std::array<PairTally, kShards> shards;
@@ -122,7 +130,9 @@ TEST(PairTally, MergingShardsInAnyOrderGivesTheWholeRun) {
 
 // Figures near the top of their types, which merged twice would pass it.
 void nearTop(TitheShares& shares) { shares.same = std::uint64_t{1} << 63; }
-void nearTop(Moments& moments) { moments = Moments::restored(1, WideInt{1} << 126, 1); }
+void nearTop(CubicMoments& moments) {
+    moments = CubicMoments::restored(Moments::restored(1, 1, 1), WideInt{1} << 126);
+}
 void nearTop(PairedEndings& endings) { endings[Ending::quit].neither = std::uint64_t{1} << 63; }
 
 // Each figure of the list is checked, and set through the list as a file is read.

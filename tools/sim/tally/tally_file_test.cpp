@@ -227,7 +227,8 @@ TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     const std::size_t paired = report.find("\nPaired by seed");
     ASSERT_NE(paired, std::string::npos) << report;
     EXPECT_EQ(formatReport(before.run, before.tallies),
-              report.substr(0, paired) + "\nPaired by seed: not kept by tally files of format 1\n" +
+              report.substr(0, paired) +
+                  "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n" +
                   report.substr(report.find("\nBy ", paired)));
     EXPECT_FALSE(before.tallies.pairsKnown);
     // That format had no devotee cells: one that says it has is no file of it.
@@ -249,6 +250,48 @@ TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     EXPECT_FALSE(again.tallies.policies[0].best.known());
     EXPECT_FALSE(again.tallies.pairsKnown);
     EXPECT_EQ(saveTallies(again.run, again.tallies), saved);
+}
+
+// The file as the format 2 wrote it: its own first line, and the pairs' differences without
+// their sums of cubes, the last word of their lines.
+std::string withoutCubes(std::string text) {
+    text = replaced(text, std::string(tally_format::kMagic), "quorb-sim tallies 2");
+    for (const std::string figure :
+         {"\nmoments score_difference ", "\nmoments tithe_difference "}) {
+        for (std::size_t at = text.find(figure, text.find("\npaired ")); at != std::string::npos;
+             at = text.find(figure, at + 1)) {
+            const std::size_t end = text.find('\n', at + 1);
+            const std::size_t last = text.rfind(' ', end);
+            text.erase(last, end - last);
+        }
+    }
+    return resummed(text);
+}
+
+TEST(TallyFile, FilesOfFormatTwoAreReadWithTheirPairsUnknown) {
+    const std::string old = withoutCubes(shards().a);
+    ASSERT_NE(old, shards().a);
+    ASSERT_EQ(loadFault(replaced(old, "quorb-sim tallies 2", std::string(tally_format::kMagic))),
+              "is damaged: its checksum does not match its contents");
+    const SavedRun before = loaded(old);
+    const SavedRun now = loaded(shards().a);
+    EXPECT_FALSE(before.tallies.pairsKnown);
+    EXPECT_TRUE(before.tallies.policies[0].best.known()) << "it kept the best games";
+    const std::string report = formatReport(now.run, now.tallies);
+    const std::size_t paired = report.find("\nPaired by seed");
+    ASSERT_NE(paired, std::string::npos) << report;
+    EXPECT_EQ(formatReport(before.run, before.tallies),
+              report.substr(0, paired) +
+                  "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n" +
+                  report.substr(report.find("\nBy ", paired)));
+    // Merged with a file of today, the pairs are unknown, and saved so.
+    ShardMerger merger;
+    ASSERT_EQ(merger.add("old.tally", loaded(old)), std::nullopt);
+    ASSERT_EQ(merger.add("b.tally", loaded(shards().b)), std::nullopt);
+    const SavedRun merged = merger.finish();
+    EXPECT_FALSE(merged.tallies.pairsKnown);
+    EXPECT_NE(saveTallies(merged.run, merged.tallies).find("\npaired unknown\n"),
+              std::string::npos);
 }
 
 TEST(TallyFile, ShardsWithGapsKeepTheirRangesApart) {
@@ -621,6 +664,9 @@ TEST(TallyFile, PairFiguresThatNoGamesCanMakeAreRefused) {
     const auto plus = [](const std::string& word, long long by) {
         return std::to_string(std::stoll(word) + by);
     };
+    const auto widePlus = [](const std::string& word, WideInt by) {
+        return tally_format::wideText(*tally_format::wideNumber(word) + by);
+    };
     const Line shares = lineOf("shares ", pairsAt - 1);
     const Line score = lineOf("moments score_difference ", pairsAt - 1);
     const Line tithe = lineOf("moments tithe_difference ", pairsAt - 1);
@@ -629,6 +675,8 @@ TEST(TallyFile, PairFiguresThatNoGamesCanMakeAreRefused) {
     const auto& d = died.words;
     ASSERT_EQ(s.size(), 4U);
     ASSERT_EQ(d.size(), 6U);
+    ASSERT_EQ(score.words.size(), 6U);
+    ASSERT_EQ(tithe.words.size(), 6U);
     ASSERT_NE(s[1], "0") << "the first pair has a seed better, for the cases below";
     ASSERT_NE(d[2], "0") << "and a seed where both die";
     const std::string pairName = "patient against help";
@@ -645,16 +693,28 @@ TEST(TallyFile, PairFiguresThatNoGamesCanMakeAreRefused) {
         {with(shares, {"shares", "0", "300", "0"}),
          tithe.fault + "the tithe differences of " + pairName + " disagree with its shares"},
         {with(score, {score.words[0], score.words[1], plus(score.words[2], 1), score.words[3],
-                      score.words[4]}),
+                      score.words[4], score.words[5]}),
          score.fault + "the counts of " + pairName + " disagree with its seeds"},
+        // The cubes moved with the sum, so that they still could be those of some games.
         {with(score, {score.words[0], score.words[1], score.words[2], plus(score.words[3], 2),
-                      score.words[4]}),
+                      score.words[4], widePlus(score.words[5], 2)}),
          score.fault + "the differences of " + pairName + " disagree with the policies' sums"},
-        {with(score, {score.words[0], score.words[1], score.words[2], score.words[3], "0"}),
+        {with(score, {score.words[0], score.words[1], score.words[2], score.words[3], "0",
+                      score.words[5]}),
          score.fault + "the sum of squares of score_difference is below its sum squared over "
                        "its games"},
+        {with(score,
+              {score.words[0], score.words[1], score.words[2], score.words[3], score.words[4]}),
+         score.fault + "expected the moments and cubes of score_difference"},
+        {with(score, {score.words[0], score.words[1], score.words[2], score.words[3],
+                      score.words[4], widePlus(score.words[5], 1)}),
+         score.fault + "the sum of cubes of score_difference is beyond what its games can make"},
+        // A multiple of 6 from the sum, but more than 300 cubes of 2^31 - 1.
+        {with(score, {score.words[0], score.words[1], score.words[2], score.words[3],
+                      score.words[4], widePlus(score.words[5], WideInt{6} << 100)}),
+         score.fault + "the sum of cubes of score_difference is beyond what its games can make"},
         {with(tithe, {tithe.words[0], tithe.words[1], tithe.words[2], tithe.words[3],
-                      plus(tithe.words[4], 2)}),
+                      plus(tithe.words[4], 2), tithe.words[5]}),
          tithe.fault + "the tithe differences of " + pairName + " disagree with the policy's"},
         {with(died, {d[0], d[1], d[2], d[3], d[4], plus(d[5], 1)}),
          died.fault + "the seeds of " + pairName + " ending died do not add up to its seeds"},

@@ -20,9 +20,13 @@
 namespace quorb::tally_format {
 
 /// The first line of every tally file, naming the format.
-inline constexpr std::string_view kMagic = "quorb-sim tallies 2";
+inline constexpr std::string_view kMagic = "quorb-sim tallies 3";
 
-/// The first line of the files of the format before, which kept no best games; they are
+/// The first line of the files of the format before, which kept no sums of cubes of the
+/// paired differences; they are still read, their pairs unknown.
+inline constexpr std::string_view kMagicWithoutCubes = "quorb-sim tallies 2";
+
+/// The first line of the files of the format before that, which kept no best games; they are
 /// still read, their best games unknown.
 inline constexpr std::string_view kMagicWithoutBest = "quorb-sim tallies 1";
 

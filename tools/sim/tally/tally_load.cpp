@@ -24,7 +24,8 @@ using tally_load::Reader;
 struct RunSeeds {
     std::vector<SeedRange> sorted;  ///< the ranges, apart, by their first seeds
     std::uint64_t games = 0;
-    bool keepsBest = true;  // false in the format before
+    bool keepsBest = true;   // false in the format 1
+    bool keepsCubes = true;  // false in the formats 1 and 2
 };
 
 // The ranges are apart, so only the last to start at or before the seed can hold it, or
@@ -186,11 +187,18 @@ Fault readPolicy(Reader& reader, AnswerPolicy policy, bool first, PolicyTally& t
     return std::nullopt;
 }
 
-// "paired" and their number, or "paired unknown"; the format before kept no pairs, nor does
-// a merge with a file of it. Then each pair.
+// "paired" and their number, or "paired unknown"; the format 1 kept no pairs, nor does a
+// merge with a file of it. Then each pair. The format 2 kept pairs without the sums of cubes
+// that their intervals need: they are the file's last lines, passed over, the pairs unknown.
 Fault readPairs(Reader& reader, const RunSeeds& seeds, SavedRun& saved) {
     if (!seeds.keepsBest) {
         saved.tallies.forgetPairs();
+    } else if (!seeds.keepsCubes) {
+        saved.tallies.forgetPairs();
+        while (!reader.atEnd()) {
+            reader.words();
+        }
+        return std::nullopt;
     } else {
         const auto line = reader.words();
         if (line.size() == 2 && line[0] == "paired" && line[1] == "unknown") {
@@ -209,7 +217,7 @@ Fault readPairs(Reader& reader, const RunSeeds& seeds, SavedRun& saved) {
     return std::nullopt;
 }
 
-std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
+std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest, bool keepsCubes) {
     SavedRun saved;
     RunDescription& run = saved.run;
     if (Fault fault = tally_load::readDescription(reader, keepsBest, saved.version, run)) {
@@ -220,7 +228,7 @@ std::variant<SavedRun, std::string> readRun(Reader& reader, bool keepsBest) {
         run.seeds.begin(), run.seeds.end(), std::uint64_t{0},
         [](std::uint64_t sum, const SeedRange& range) { return sum + range.games; });
     saved.tallies = RunTallies(run.policies.size(), run.shape);
-    RunSeeds seeds{run.seeds, games, keepsBest};
+    RunSeeds seeds{run.seeds, games, keepsBest, keepsCubes};
     std::sort(seeds.sorted.begin(), seeds.sorted.end(),
               [](const SeedRange& a, const SeedRange& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < run.policies.size(); ++i) {
@@ -276,7 +284,8 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view original) {
     const auto startsWith = [&](std::string_view magic) {
         return text.substr(0, magic.size() + 1) == std::string(magic) + "\n";
     };
-    const bool keepsBest = startsWith(kMagic);
+    const bool keepsCubes = startsWith(kMagic);
+    const bool keepsBest = keepsCubes || startsWith(kMagicWithoutCubes);
     if (!keepsBest && !startsWith(kMagicWithoutBest)) {
         return std::string("is not a quorb-sim tally file");
     }
@@ -293,10 +302,11 @@ std::variant<SavedRun, std::string> loadTallies(std::string_view original) {
     if (!stored || *stored != checksum(body)) {
         return std::string("is damaged: its checksum does not match its contents");
     }
-    // Both formats name themselves in lines of the same length.
-    static_assert(kMagic.size() == kMagicWithoutBest.size());
+    // The formats name themselves in lines of the same length.
+    static_assert(kMagic.size() == kMagicWithoutBest.size() &&
+                  kMagic.size() == kMagicWithoutCubes.size());
     Reader reader(body.substr(kMagic.size() + 1));
-    return readRun(reader, keepsBest);
+    return readRun(reader, keepsBest, keepsCubes);
 }
 
 }  // namespace quorb

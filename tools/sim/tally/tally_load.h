@@ -52,6 +52,9 @@ struct Place {
 /// A figure of moments, its sums possible for its games.
 Fault read(Reader& reader, const Figure& figure, const Place& place, Moments& moments);
 
+/// A pair's figure of moments and cubes, its sums possible for its seeds.
+Fault read(Reader& reader, const Figure& figure, const Place& place, CubicMoments& moments);
+
 /// The run's description after the format's line, its options and then its seeds, with the
 /// shard they are of when they are one; the format before (keepsBest false) kept no devotee
 /// cells, no pairs and no shards. The version goes to version.

@@ -190,6 +190,32 @@ Fault read(Reader& reader, const Figure& figure, const Place& place, Moments& mo
     return impossibleSums(reader, name, moments, boundsOf(figure, moments.count()), reader.line());
 }
 
+// Each difference's cube lies within (2^31 - 1)^3 either way, and v^3 - v = (v - 1) v (v + 1)
+// is a multiple of 6, so the sum of cubes less the sum is too.
+Fault read(Reader& reader, const Figure& figure, const Place&, CubicMoments& moments) {
+    const auto words = reader.words();
+    const std::string name(figure.file);
+    if (words.size() != 6 || words[0] != "moments" || words[1] != figure.file) {
+        return reader.fault("expected the moments and cubes of " + name);
+    }
+    const auto totals = totalsOf(words);
+    const auto cubes = wideNumber(words[5]);
+    if (!totals || !cubes) {
+        return reader.fault("a number is not one");
+    }
+    if (Fault fault = impossibleSums(reader, name, *totals, boundsOf(figure, totals->count()),
+                                     reader.line())) {
+        return fault;
+    }
+    constexpr WideInt kTop = std::numeric_limits<std::int32_t>::max();
+    const WideInt most = kTop * kTop * kTop * static_cast<WideInt>(totals->count());
+    if (*cubes > most || *cubes < -most || (*cubes - totals->sum()) % 6 != 0) {
+        return reader.fault("the sum of cubes of " + name + " is beyond what its games can make");
+    }
+    moments = CubicMoments::restored(*totals, *cubes);
+    return std::nullopt;
+}
+
 Fault readPolicyFigures(Reader& reader, std::string_view name, bool firstPolicy,
                         std::uint64_t games, PolicyTally& tally) {
     const int start = reader.line();

@@ -53,7 +53,7 @@ Fault read(Reader& reader, const Figure& figure, const PairPlace& place, TitheSh
     return std::nullopt;
 }
 
-Fault read(Reader& reader, const Figure& figure, const PairPlace&, Moments& moments) {
+Fault read(Reader& reader, const Figure& figure, const PairPlace&, CubicMoments& moments) {
     return read(reader, figure, Place{}, moments);
 }
 
@@ -85,8 +85,8 @@ Fault read(Reader& reader, const Figure& figure, const PairPlace& place, PairedE
 // against the first policy, with the second's own differences.
 Fault checkDifferences(const Reader& reader, const PairPlace& place, const PairTally& tally) {
     const int score = reader.line() - 1;
-    const Moments& scoreDifference = tally.scoreDifference();
-    const Moments& tithe = tally.titheDifference();
+    const Moments& scoreDifference = tally.scoreDifference().moments();
+    const Moments& tithe = tally.titheDifference().moments();
     if (scoreDifference.count() != place.games || tithe.count() != place.games) {
         return reader.fault("the counts of " + place.name + " disagree with its seeds", score);
     }

@@ -20,6 +20,12 @@ void put(std::string& text, std::string_view name, const Moments& moments) {
     text += "moments " + std::string(name) + " " + totalsText(moments) + "\n";
 }
 
+// A pair's differences: their moments and, after them, their sum of cubes.
+void put(std::string& text, std::string_view name, const CubicMoments& moments) {
+    text += "moments " + std::string(name) + " " + totalsText(moments.moments()) + " " +
+            wideText(moments.cubes()) + "\n";
+}
+
 void put(std::string& text, std::string_view name, const ValueHistogram& values) {
     const auto filled = values.filledBuckets();
     text += "histogram " + std::string(name) + " " + totalsText(values.moments()) + " " +

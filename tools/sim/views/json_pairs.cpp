@@ -15,29 +15,44 @@ std::string shareOf(const ShareView& share) {
            ", \"interval_95\": [" + real(share.low) + ", " + real(share.high) + "]}";
 }
 
-std::string differenceOf(const DifferenceView& difference, const std::string& holm) {
-    return "{\"mean\": " + real(difference.mean) +
-           ", \"half_width_95\": " + real(difference.halfWidth95) + ", \"interval_95\": [" +
-           real(difference.low) + ", " + real(difference.high) + "], \"p\": " + real(difference.p) +
-           holm + "}";
+const std::string kNotAdjusted = ", \"adjustment\": \"none\"";
+
+std::string intervalOf(const std::optional<Interval>& interval) {
+    return interval ? "[" + real(interval->low) + ", " + real(interval->high) + "]" : "null";
 }
 
-std::string pairOf(const PairView& pair) {
+// adjusted: what follows the p value, the Holm p and its family or that it is not adjusted.
+std::string differenceOf(const DifferenceView& difference, const std::string& adjusted) {
+    return "{\"mean\": " + real(difference.mean) +
+           ", \"interval_95\": " + intervalOf(difference.interval95) +
+           ", \"p\": " + real(difference.p) + adjusted + "}";
+}
+
+std::string endingOf(const EndingPairView& ending) {
+    const EndingPairs& cells = ending.seeds;
+    return jsonString(endingName(ending.ending)) + ": {\"both\": " + whole(cells.both) +
+           ", \"only_policy\": " + whole(cells.secondOnly) +
+           ", \"only_against\": " + whole(cells.firstOnly) +
+           ", \"neither\": " + whole(cells.neither) +
+           ", \"difference_percent\": " + real(ending.difference) +
+           ", \"interval_95\": " + intervalOf(ending.interval95) + ", \"p\": " + real(ending.p) +
+           kNotAdjusted + "}";
+}
+
+std::string pairOf(const PairView& pair, const std::string& titheFamily) {
+    const std::string holm =
+        ", \"holm_p\": " + real(pair.titheHolmP) +
+        ", \"adjustment\": {\"method\": \"holm\", \"family\": " + jsonString(titheFamily) + "}";
     std::string text =
         "{\"policy\": " + jsonString(pair.policy) + ", \"against\": " + jsonString(pair.against) +
         ", \"seeds\": " + whole(pair.seeds) + ",\n     \"better\": " + shareOf(pair.better) +
         ",\n     \"same\": " + shareOf(pair.same) + ",\n     \"worse\": " + shareOf(pair.worse) +
-        ",\n     \"score_difference\": " + differenceOf(pair.score, "") +
-        ",\n     \"tithe_difference\": " +
-        differenceOf(pair.tithe, ", \"holm_p\": " + real(pair.titheHolmP)) +
+        ",\n     \"score_difference\": " + differenceOf(pair.score, kNotAdjusted) +
+        ",\n     \"tithe_difference\": " + differenceOf(pair.tithe, holm) +
         ",\n     \"endings\": {";
     for (const EndingPairView& ending : pair.endings) {
-        const EndingPairs& cells = ending.seeds;
-        text += std::string(ending.ending == kEndings.front() ? "" : ",\n       ") +
-                jsonString(endingName(ending.ending)) + ": {\"both\": " + whole(cells.both) +
-                ", \"only_policy\": " + whole(cells.secondOnly) +
-                ", \"only_against\": " + whole(cells.firstOnly) +
-                ", \"neither\": " + whole(cells.neither) + ", \"p\": " + real(ending.p) + "}";
+        text +=
+            std::string(ending.ending == kEndings.front() ? "" : ",\n       ") + endingOf(ending);
     }
     return text + "}}";
 }
@@ -54,7 +69,8 @@ std::string pairsJson(const RunView& view) {
     }
     text += "  \"pairs\": [";
     for (std::size_t i = 0; i < pairs.pairs.size(); ++i) {
-        text += std::string(i == 0 ? "\n    " : ",\n    ") + pairOf(pairs.pairs[i]);
+        text +=
+            std::string(i == 0 ? "\n    " : ",\n    ") + pairOf(pairs.pairs[i], pairs.titheFamily);
     }
     return text + "\n  ]";
 }

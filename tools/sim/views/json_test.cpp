@@ -10,6 +10,8 @@
 #include <type_traits>
 
 #include "sim/run/runner.h"
+#include "sim/stats/comparisons.h"
+#include "sim/stats/ending_pairs.h"
 #include "sim/tally/run_tallies.h"
 #include "sim/views/report.h"
 #include "support/game_results.h"
@@ -368,7 +370,6 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
         {"  punished", 1, {"per_game", "punished", "mean"}},
         {"  sacrifice worth", 1, {"per_game", "sacrifice_worth", "mean"}},
         {"  mean difference", 1, {"tithe_difference", "mean"}},
-        {"  +/- 95%", 1, {"tithe_difference", "normal_half_width_95"}},
     };
     for (const Row& row : rows) {
         const std::string line = lineOf(lines, row.label, row.nth);
@@ -391,6 +392,19 @@ TEST(Json, EachPolicysColumnHasItsFiguresInTheJson) {
             } else {
                 expectShown(shown, *figure, where);
             }
+        }
+    }
+    // The paired interval of each policy against the first, from its pair.
+    for (std::size_t p = 1; p < run.policies.size(); ++p) {
+        const Json& pair = json["pairs"][p - 1];
+        EXPECT_EQ(pair["policy"].text, policyName(run.policies[p]));
+        EXPECT_EQ(pair["against"].text, policyName(run.policies.front()));
+        for (std::size_t end = 0; end < 2; ++end) {
+            const std::string line = lineOf(lines, end == 0 ? "  95% from" : "  95% to", 6);
+            const auto cell = wordsOf(line.substr(std::min(line.size(), 18 + 12 * p), 12));
+            ASSERT_EQ(cell.size(), 1U) << line;
+            expectEnd(cell.front(), pair["tithe_difference"]["interval_95"], end,
+                      "the tithe difference of policy " + std::to_string(p));
         }
     }
     std::size_t policy = 0;
@@ -514,9 +528,22 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     EXPECT_EQ(smite["worse"]["interval_95"][0].number, 0);
     EXPECT_LT(smite["worse"]["interval_95"][1].number, 100);
     EXPECT_EQ(smite["score_difference"]["mean"].number, 100);
-    EXPECT_EQ(smite["score_difference"]["interval_95"][0].number, 100) << "no spread";
+    EXPECT_TRUE(smite["score_difference"]["interval_95"].null) << "too few seeds for one";
+    EXPECT_TRUE(smite["tithe_difference"]["interval_95"].null);
+    EXPECT_EQ(text.find("half_width_95", text.find("\"pairs\"")), std::string::npos)
+        << "no normal half width in the pairs";
     EXPECT_EQ(smite["tithe_difference"]["p"].number, 0);
     EXPECT_EQ(smite["tithe_difference"]["holm_p"].number, 0);
+    // Which p values are adjusted, and over which family.
+    EXPECT_EQ(smite["score_difference"]["adjustment"].text, "none");
+    const Json& holm = smite["tithe_difference"]["adjustment"];
+    EXPECT_EQ(holm["method"].text, "holm");
+    EXPECT_EQ(holm["family"].text, "the mean tithe differences of the 3 pairs");
+    EXPECT_EQ(smite["endings"]["died"]["adjustment"].text, "none");
+    // The rates' difference in percentage points, with Newcombe's interval.
+    EXPECT_EQ(smite["endings"]["died"]["difference_percent"].number, 0);
+    EXPECT_LT(smite["endings"]["died"]["interval_95"][0].number, 0);
+    EXPECT_GT(smite["endings"]["died"]["interval_95"][1].number, 0);
 
     const Json& patient = json["pairs"][1];
     EXPECT_EQ(patient["policy"].text, "patient");
@@ -529,6 +556,10 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     EXPECT_EQ(quit["both"].number, 0);
     EXPECT_EQ(quit["neither"].number, 2);
     EXPECT_EQ(quit["p"].number, 1) << "one discordant seed is no evidence";
+    EXPECT_NEAR(quit["difference_percent"].number, 100.0 / 3, 1e-9);
+    const Interval rates = rateDifferenceInterval95(EndingPairs{0, 0, 1, 2});
+    EXPECT_NEAR(quit["interval_95"][0].number, 100 * rates.low, 1e-9);
+    EXPECT_NEAR(quit["interval_95"][1].number, 100 * rates.high, 1e-9);
     EXPECT_EQ(patient["endings"]["died"]["only_against"].number, 1);
 
     const Json& other = json["pairs"][2];
@@ -548,6 +579,19 @@ TEST(Json, EveryPairsFiguresAndIntervalsThatEndExactlyAtTheirBounds) {
     EXPECT_NEAR(other["tithe_difference"]["holm_p"].number, mine < theirs ? second : third, 1e-11);
     EXPECT_NEAR(patient["tithe_difference"]["holm_p"].number, mine < theirs ? third : second,
                 1e-11);
+
+    // From kPairedIntervalSeeds seeds on, the intervals: none wide where there is no spread.
+    RunTallies many(3, RunShape{.by = {}, .allPairs = true});
+    for (std::uint64_t i = 0; i < kPairedIntervalSeeds; ++i) {
+        const auto tithe = static_cast<std::int32_t>(10 * (1 + i % 3));
+        const GameResult help = game(Ending::died, tithe * 10, tithe);
+        many.add(std::vector{help, game(Ending::died, help.score + 100, tithe + 10), help});
+    }
+    run.seeds = {SeedRange{1, kPairedIntervalSeeds}};
+    const Json enough = JsonReader(formatJson(run, many)).value();
+    EXPECT_EQ(enough["pairs"][0]["score_difference"]["interval_95"][0].number, 100);
+    EXPECT_EQ(enough["pairs"][0]["score_difference"]["interval_95"][1].number, 100);
+    EXPECT_EQ(enough["pairs"][0]["tithe_difference"]["interval_95"][0].number, 10);
 
     RunDescription alone;
     alone.seeds = {SeedRange{1, 3}};

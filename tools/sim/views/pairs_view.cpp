@@ -5,10 +5,24 @@
 namespace quorb {
 
 namespace {
-DifferenceView differenceOf(const Moments& differences) {
-    const double mean = differences.mean();
-    const double half = differences.halfWidth95();
-    return {mean, half, mean - half, mean + half, pairedMeanP(differences)};
+DifferenceView differenceOf(const CubicMoments& differences) {
+    return {differences.moments().mean(), pairedMeanInterval95(differences),
+            pairedMeanP(differences.moments())};
+}
+
+EndingPairView endingOf(Ending ending, const EndingPairs& cells) {
+    const double seeds = static_cast<double>(cells.count());
+    const double difference =
+        seeds == 0
+            ? 0.0
+            : 100 * (static_cast<double>(cells.secondOnly) - static_cast<double>(cells.firstOnly)) /
+                  seeds;
+    const Interval fractions = rateDifferenceInterval95(cells);
+    return {ending,
+            cells,
+            difference,
+            {100 * fractions.low, 100 * fractions.high},
+            mcnemarP(cells.secondOnly, cells.firstOnly)};
 }
 
 // Holm's adjustment, which needs every pair, is left to the caller.
@@ -25,12 +39,10 @@ PairView pairOf(const RunDescription& run, const PolicyPair& pair) {
                   differenceOf(t.scoreDifference()),
                   differenceOf(t.titheDifference()),
                   0,      // Holm's p
-                  false,  // whether it holds
+                  false,  // whether it is significant
                   {}};
     for (const Ending ending : kEndings) {
-        const EndingPairs& cells = t.ending(ending);
-        view.endings[static_cast<std::size_t>(ending)] = {
-            ending, cells, mcnemarP(cells.secondOnly, cells.firstOnly)};
+        view.endings[static_cast<std::size_t>(ending)] = endingOf(ending, t.ending(ending));
     }
     return view;
 }
@@ -42,7 +54,7 @@ PairsView pairsView(const RunDescription& run, const RunTallies& tallies) {
     view.known = tallies.pairsKnown;
     view.all = tallies.allPairs;
     view.seeds = tallies.games();
-    view.fewSeeds = view.seeds < kFewSeeds;
+    view.fewSeeds = view.seeds < kPairedNormalSeeds;
     std::vector<double> p;
     for (const PolicyPair& pair : tallies.pairs) {
         view.pairs.push_back(pairOf(run, pair));
@@ -51,9 +63,15 @@ PairsView pairsView(const RunDescription& run, const RunTallies& tallies) {
     const std::vector<double> holm = holmAdjusted(p);
     for (std::size_t i = 0; i < view.pairs.size(); ++i) {
         view.pairs[i].titheHolmP = holm[i];
-        view.pairs[i].titheHolds = holm[i] <= kTestLevel;
-        view.holding += view.pairs[i].titheHolds ? 1U : 0U;
+        view.pairs[i].titheSignificant = holm[i] <= kTestLevel;
+        view.significant += view.pairs[i].titheSignificant ? 1U : 0U;
     }
+    const std::size_t count = view.pairs.size();
+    const char* plural = count == 1 ? "" : "s";
+    view.titheFamily = "the mean tithe differences of the " + std::to_string(count) +
+                       (view.all ? std::string(" pair") + plural
+                                 : std::string(" comparison") + plural + " against " +
+                                       std::string(policyName(run.policies.front())));
     return view;
 }
 

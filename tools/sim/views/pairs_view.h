@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/stats/ending_pairs.h"
+#include "sim/stats/proportion_interval.h"
 #include "sim/tally/run_description.h"
 #include "sim/tally/run_tallies.h"
 #include "sim/views/figure_view.h"
@@ -14,24 +16,21 @@
 
 namespace quorb {
 
-/// Fewer seeds than this, and the normal approximation behind the paired intervals and p
-/// values may mislead: tithes are that heavy-tailed.
-inline constexpr std::uint64_t kFewSeeds = 1000;
-
-/// The mean of paired differences, one per seed: its 95% normal interval (mean +- half width,
-/// not numbers below 2 seeds) and the p value that it is 0 (see pairedMeanP).
+/// The mean of paired differences, one per seed: its skew-corrected 95% interval where it
+/// holds (pairedMeanInterval95) and the p value that it is 0 (see pairedMeanP).
 struct DifferenceView {
     double mean = 0;
-    double halfWidth95 = 0;
-    double low = 0;
-    double high = 0;
+    std::optional<Interval> interval95;  ///< none below kPairedIntervalSeeds
     double p = 0;
 };
 
-/// How often one ending came under both policies, one or neither, with McNemar's exact p.
+/// How often one ending came under both policies, one or neither; the policy's rate of it
+/// less the other's, in percent with its 95% interval; and McNemar's exact p.
 struct EndingPairView {
     Ending ending = Ending::offered;
     EndingPairs seeds;
+    double difference = 0;
+    Interval interval95;  ///< in percent
     double p = 0;
 };
 
@@ -47,8 +46,8 @@ struct PairView {
     ShareView worse;
     DifferenceView score;
     DifferenceView tithe;
-    double titheHolmP = 0;    ///< Holm's adjustment over all the run's pairs; NaN for no test
-    bool titheHolds = false;  ///< whether the adjusted p is at most kTestLevel
+    double titheHolmP = 0;          ///< Holm's adjustment over all the run's pairs; NaN for no test
+    bool titheSignificant = false;  ///< whether the adjusted p is at most kTestLevel
     std::array<EndingPairView, kEndings.size()> endings;  ///< in the order of kEndings
 };
 
@@ -58,9 +57,11 @@ struct PairsView {
     bool known = true;   ///< false for tallies of a file that did not keep them
     bool all = false;    ///< every pair, not only each policy against the first
     std::uint64_t seeds = 0;
-    bool fewSeeds = false;        ///< fewer than kFewSeeds
+    bool fewSeeds = false;        ///< fewer than kPairedNormalSeeds: p values from Student's t
     std::vector<PairView> pairs;  ///< in the order of the tallies' pairs
-    std::size_t holding = 0;      ///< pairs whose tithe difference holds after Holm
+    std::size_t significant = 0;  ///< pairs whose tithe difference is, after Holm's adjustment
+    /// What Holm's adjustment of the tithe differences' p values is over, in words.
+    std::string titheFamily;
 };
 
 PairsView pairsView(const RunDescription& run, const RunTallies& tallies);

@@ -32,11 +32,6 @@ std::string percentInterval(const ShareView& share) {
     return text.size() < 12 ? text : format("%.1f-%.1f", share.low, share.high);
 }
 
-// "-" with too few games for an interval that holds.
-std::string halfWidth(const MeanView& mean) {
-    return mean.normalHalfWidth95 ? format("%.2f", *mean.normalHalfWidth95) : std::string("-");
-}
-
 // The ends of a mean's interval, or "-" with too few games for one that holds.
 std::string meanLow(const MeasureView& measure) {
     const auto& interval = measure.meanInterval95;
@@ -308,10 +303,30 @@ std::string columnsReport(const RunView& view) {
     text += columnRow("  mean difference", view, [](const TallyView& t, std::size_t i) {
         return i == 0 ? std::string("-") : format("%.2f", t.mean(figures::titheDifference).mean);
     });
-    text += columnRow("  +/- 95%", view, [](const TallyView& t, std::size_t i) {
-        return i == 0 ? std::string("-") : halfWidth(t.mean(figures::titheDifference));
+    // The pairs' skew-corrected interval, where it holds: not kept by the policy's own tally.
+    const auto pairInterval = [&](std::size_t i) -> std::optional<Interval> {
+        for (const PairView& pair : view.pairs.pairs) {
+            if (view.pairs.known && pair.first == 0 && pair.second == i) {
+                return pair.tithe.interval95;
+            }
+        }
+        return std::nullopt;
+    };
+    text += columnRow("  95% from", view, [&](const TallyView&, std::size_t i) {
+        const std::optional<Interval> interval = pairInterval(i);
+        return interval ? format("%.2f", interval->low) : std::string("-");
     });
-    return text + intervalNote() + formatPairs(view);
+    text += columnRow("  95% to", view, [&](const TallyView&, std::size_t i) {
+        const std::optional<Interval> interval = pairInterval(i);
+        return interval ? format("%.2f", interval->high) : std::string("-");
+    });
+    return text + intervalNote() +
+           format(
+               "  (\"-\" under %s in the last rows: the policy they are measured against;\n"
+               "  elsewhere in them, too few seeds for an interval: a difference needs %llu)\n",
+               view.policies.front().name.c_str(),
+               static_cast<unsigned long long>(kPairedIntervalSeeds)) +
+           formatPairs(view);
 }
 
 // Phrases joined by blanks in lines narrower than the report's width, each phrase kept whole, so

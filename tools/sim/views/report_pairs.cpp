@@ -8,31 +8,46 @@
 namespace quorb {
 
 namespace {
-// "  score difference   -12.34, 95% -20.00 to -4.68, p 0.0016"
+// "  score difference   -12.34, 95% -20.00 to -4.68, p 0.0016", "95% -" where none holds.
 std::string differenceLine(const char* label, const DifferenceView& difference) {
-    const std::string interval = std::isnan(difference.halfWidth95)
-                                     ? std::string("no interval of one seed")
-                                     : format("95%% %.2f to %.2f", difference.low, difference.high);
+    const std::string interval =
+        difference.interval95
+            ? format("95%% %.2f to %.2f", difference.interval95->low, difference.interval95->high)
+            : std::string("95% -");
     return format("  %-16s %8.2f, %s, p %s\n", label, difference.mean, interval.c_str(),
                   pText(difference.p, PDigits::decimals).c_str());
 }
 
-std::string pairBlock(const PairView& pair) {
-    const char* first = pair.against.c_str();
-    const char* second = pair.policy.c_str();
-    std::string text =
-        format("%s against %s: %.1f%% better, %.1f%% the same, %.1f%% worse\n", second, first,
-               pair.better.percent, pair.same.percent, pair.worse.percent);
-    text += differenceLine("score difference", pair.score);
-    text += differenceLine("tithe difference", pair.tithe);
+std::string shareInterval(const char* label, const ShareView& share) {
+    return format("%s %.1f-%.1f", label, share.low, share.high);
+}
+
+// Each ending's seeds under one policy only, the policy's rate less the other's in
+// percentage points with its interval, and McNemar's p, in columns that fit 80.
+std::string endingRows(const PairView& pair) {
+    const std::string second = "only " + pair.policy;
+    const std::string first = "only " + pair.against;
+    std::string text = format("  %-15s%13s%13s%9s%9s%9s%9s\n", "", second.c_str(), first.c_str(),
+                              "points", "95% from", "95% to", "p");
     for (const EndingPairView& ending : pair.endings) {
-        text +=
-            format("  %-16s only %s %llu, only %s %llu, p %s\n", endingLabels(ending.ending).row,
-                   second, static_cast<unsigned long long>(ending.seeds.secondOnly), first,
-                   static_cast<unsigned long long>(ending.seeds.firstOnly),
-                   pText(ending.p, PDigits::decimals).c_str());
+        text += format("  %-15s%13llu%13llu%9.2f%9.2f%9.2f%9s\n", endingLabels(ending.ending).row,
+                       static_cast<unsigned long long>(ending.seeds.secondOnly),
+                       static_cast<unsigned long long>(ending.seeds.firstOnly), ending.difference,
+                       ending.interval95.low, ending.interval95.high,
+                       pText(ending.p, PDigits::decimals).c_str());
     }
     return text;
+}
+
+std::string pairBlock(const PairView& pair) {
+    std::string text =
+        format("%s against %s: %.1f%% better, %.1f%% the same, %.1f%% worse\n", pair.policy.c_str(),
+               pair.against.c_str(), pair.better.percent, pair.same.percent, pair.worse.percent);
+    text += "  shares, 95%: " + shareInterval("better", pair.better) + ", " +
+            shareInterval("the same", pair.same) + ", " + shareInterval("worse", pair.worse) + "\n";
+    text += differenceLine("score difference", pair.score);
+    text += differenceLine("tithe difference", pair.tithe);
+    return text + endingRows(pair);
 }
 
 std::string holmTable(const PairsView& pairs) {
@@ -45,11 +60,31 @@ std::string holmTable(const PairsView& pairs) {
                        pText(pair.tithe.p, PDigits::decimals).c_str(),
                        pText(pair.titheHolmP, PDigits::decimals).c_str(),
                        std::isnan(pair.titheHolmP) ? "no test"
-                       : pair.titheHolds           ? "holds at 0.05"
-                                                   : "does not hold");
+                       : pair.titheSignificant     ? "significant"
+                                                   : "not significant");
     }
-    return text + format("%zu of %zu differences hold at 0.05 after Holm's adjustment.\n",
-                         pairs.holding, pairs.pairs.size());
+    text += format("%zu of %zu differences are significant after Holm's adjustment at 5%%.\n",
+                   pairs.significant, pairs.pairs.size());
+    return text + "Only the Holm p values are adjusted for the many comparisons, over\n" +
+           pairs.titheFamily + ";\nevery other p value above is not.\n";
+}
+
+// Said under the pairs where an interval or a p value needs more seeds than the run has.
+std::string fewSeedsNotes(const PairsView& pairs) {
+    std::string text;
+    if (!pairedIntervalHolds(pairs.seeds)) {
+        text += format(
+            "\n  (95%% intervals; \"-\": too few seeds for one that holds: a mean difference\n"
+            "  needs %llu)\n",
+            static_cast<unsigned long long>(kPairedIntervalSeeds));
+    }
+    if (pairs.fewSeeds) {
+        text += format(
+            "\nWith fewer than %llu seeds, the mean differences' p values come from Student's\n"
+            "t, and may still mislead: tithes are heavy-tailed.\n",
+            static_cast<unsigned long long>(kPairedNormalSeeds));
+    }
+    return text;
 }
 }  // namespace
 
@@ -59,13 +94,14 @@ std::string formatPairs(const RunView& view) {
         return "";
     }
     if (!pairs.known) {
-        return "\nPaired by seed: not kept by tally files of format 1\n";
+        return "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n";
     }
     std::string text = format(
         "\nPaired by seed, each policy against %s on the same %llu seed%s:\n"
         "  better, the same or worse by tithe; the mean differences with their 95%%\n"
-        "  intervals and p values; each ending's seeds under one policy only, with\n"
-        "  McNemar's exact p\n",
+        "  intervals and p values; each ending's seeds under one policy only, the\n"
+        "  policy's rate less the other's in percentage points with its 95%% interval,\n"
+        "  and McNemar's exact p\n",
         view.policies.front().name.c_str(), static_cast<unsigned long long>(pairs.seeds),
         pairs.seeds == 1 ? "" : "s");
     bool others = false;
@@ -82,13 +118,7 @@ std::string formatPairs(const RunView& view) {
     if (pairs.pairs.size() >= 2) {
         text += holmTable(pairs);
     }
-    if (pairs.fewSeeds) {
-        text += format(
-            "\nWith fewer than %llu seeds, the intervals and p values, from the normal\n"
-            "approximation, may mislead: tithes are heavy-tailed.\n",
-            static_cast<unsigned long long>(kFewSeeds));
-    }
-    return text;
+    return text + fewSeedsNotes(pairs);
 }
 
 }  // namespace quorb

@@ -106,15 +106,20 @@ TEST(RunView, PairsEachPolicyWithTheFirstAndAdjustsTheirPValues) {
     EXPECT_EQ(pair.worse.count, 1U);
     EXPECT_DOUBLE_EQ(pair.better.percent, 50);
     EXPECT_DOUBLE_EQ(pair.tithe.mean, 1.25);
-    EXPECT_DOUBLE_EQ(pair.tithe.low, pair.tithe.mean - pair.tithe.halfWidth95);
-    EXPECT_DOUBLE_EQ(pair.tithe.high, pair.tithe.mean + pair.tithe.halfWidth95);
+    EXPECT_FALSE(pair.tithe.interval95) << "too few seeds for one that holds";
+    EXPECT_FALSE(pair.score.interval95);
     EXPECT_DOUBLE_EQ(pair.titheHolmP, pair.tithe.p) << "one comparison: nothing to adjust";
-    EXPECT_EQ(pair.titheHolds, pair.titheHolmP <= 0.05);
-    EXPECT_EQ(pairs.holding, pair.titheHolds ? 1U : 0U);
+    EXPECT_EQ(pair.titheSignificant, pair.titheHolmP <= 0.05);
+    EXPECT_EQ(pairs.significant, pair.titheSignificant ? 1U : 0U);
+    EXPECT_EQ(pairs.titheFamily, "the mean tithe differences of the 1 comparison against help");
     const EndingPairView& offered = pair.endings[static_cast<std::size_t>(Ending::offered)];
     EXPECT_EQ(offered.seeds.firstOnly, 1U);
     EXPECT_EQ(offered.seeds.secondOnly, 0U);
     EXPECT_DOUBLE_EQ(offered.p, 1);
+    EXPECT_DOUBLE_EQ(offered.difference, -25) << "one seed in 4 fewer, in percentage points";
+    const Interval rates = rateDifferenceInterval95(offered.seeds);
+    EXPECT_DOUBLE_EQ(offered.interval95.low, 100 * rates.low);
+    EXPECT_DOUBLE_EQ(offered.interval95.high, 100 * rates.high);
 
     RunDescription alone = two.run;
     alone.policies = {AnswerPolicy::help};
