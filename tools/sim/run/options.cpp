@@ -115,13 +115,16 @@ std::optional<OptionError> takeLetter(SimOptions& options, int code, std::string
 // "K/N": the K-th of N parts, K from 1; whether there are games enough is settled after
 // every option is read.
 std::optional<OptionError> takeShard(SimOptions& options, std::string_view text) {
+    const OptionError malformed{
+        "--shard needs K/N, the K-th of N parts of the seeds, such as 3/10"};
     const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return malformed;
+    }
     const auto index = wholeNumber<std::uint64_t>(text.substr(0, slash), 0, kSeedCount);
-    const auto count = slash == std::string_view::npos
-                           ? std::nullopt
-                           : wholeNumber<std::uint64_t>(text.substr(slash + 1), 0, kSeedCount);
+    const auto count = wholeNumber<std::uint64_t>(text.substr(slash + 1), 0, kSeedCount);
     if (!index || !count) {
-        return OptionError{"--shard needs K/N, the K-th of N parts of the seeds, such as 3/10"};
+        return malformed;
     }
     if (*count == 0) {
         return OptionError{"--shard " + std::string(text) + ": there must be at least one shard"};

@@ -11,6 +11,7 @@
 namespace quorb {
 
 namespace {
+using number_text::bracketed;
 using number_text::real;
 using number_text::whole;
 
@@ -20,19 +21,7 @@ std::string meanOf(const MeanView& mean) {
            (mean.normalHalfWidth95 ? real(*mean.normalHalfWidth95) : "null") + "}";
 }
 
-// [low, high], or null where no interval holds.
-// "[LOW, HIGH]", the ends already in words.
-std::string bracketed(const std::string& low, const std::string& high) {
-    std::string text = "[";
-    text += low;
-    text += ", ";
-    text += high;
-    text += ']';
-    return text;
-}
-std::string pair(const std::optional<Interval>& interval) {
-    return interval ? bracketed(real(interval->low), real(interval->high)) : "null";
-}
+// [low, high] of the values of ranks, or null where no interval holds.
 std::string pair(const std::optional<ValueInterval>& interval) {
     return interval ? bracketed(whole(interval->low), whole(interval->high)) : "null";
 }
@@ -40,7 +29,7 @@ std::string pair(const std::optional<ValueInterval>& interval) {
 // A policy's histograms come whole; a --by row's give only their mean and median.
 std::string histogramOf(const MeasureView& values) {
     std::string text = "{\"mean\": " + real(values.mean) +
-                       ", \"interval_95\": " + pair(values.meanInterval95) +
+                       ", \"interval_95\": " + number_text::interval(values.meanInterval95) +
                        ", \"median\": " + whole(values.median) +
                        ", \"median_interval_95\": " + pair(values.medianInterval95);
     if (!values.spread) {

@@ -6,25 +6,22 @@
 namespace quorb {
 
 namespace {
+using number_text::bracketed;
 using number_text::real;
 using number_text::whole;
 
 // Seeds of a pair's, their percentage and its 95% Wilson interval.
 std::string shareOf(const ShareView& share) {
     return "{\"seeds\": " + whole(share.count) + ", \"percent\": " + real(share.percent) +
-           ", \"interval_95\": [" + real(share.low) + ", " + real(share.high) + "]}";
+           ", \"interval_95\": " + bracketed(real(share.low), real(share.high)) + "}";
 }
 
 const std::string kNotAdjusted = ", \"adjustment\": \"none\"";
 
-std::string intervalOf(const std::optional<Interval>& interval) {
-    return interval ? "[" + real(interval->low) + ", " + real(interval->high) + "]" : "null";
-}
-
 // adjusted: what follows the p value, the Holm p and its family or that it is not adjusted.
 std::string differenceOf(const DifferenceView& difference, const std::string& adjusted) {
     return "{\"mean\": " + real(difference.mean) +
-           ", \"interval_95\": " + intervalOf(difference.interval95) +
+           ", \"interval_95\": " + number_text::interval(difference.interval95) +
            ", \"p\": " + real(difference.p) + adjusted + "}";
 }
 
@@ -35,8 +32,8 @@ std::string endingOf(const EndingPairView& ending) {
            ", \"only_against\": " + whole(cells.firstOnly) +
            ", \"neither\": " + whole(cells.neither) +
            ", \"difference_percent\": " + real(ending.difference) +
-           ", \"interval_95\": " + intervalOf(ending.interval95) + ", \"p\": " + real(ending.p) +
-           kNotAdjusted + "}";
+           ", \"interval_95\": " + number_text::interval(ending.interval95) +
+           ", \"p\": " + real(ending.p) + kNotAdjusted + "}";
 }
 
 std::string pairOf(const PairView& pair, const std::string& titheFamily) {
