@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<quorb::ScoreEntry> again =
             quorb::parseScoreLine(std::string_view(written).substr(0, written.size() - 1));
         require(again.has_value() && *again == *entry);
-        // Ranks of five digits and the mark of the game just played: the widest rows.
-        const std::string rows = quorb::formatScoreRows({{99999, *entry}}, {true, false}, 99999);
+        // Ranks of five digits, the mark of the game just played and the User column: the
+        // widest rows.
+        const std::string rows =
+            quorb::formatScoreRows({{99999, *entry}}, {true, false, true}, 99999);
         std::size_t column = 0;
         for (const char c : rows) {
             require(c == '\n' || (c >= ' ' && c < 0x7f));

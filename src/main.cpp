@@ -16,6 +16,8 @@
 #include "game/startup.h"
 #include "play/after_game.h"
 #include "play/replay_command.h"
+#include "privilege/credentials.h"
+#include "privilege/start_up.h"
 #include "record/keeper.h"
 #include "record/recording_keys.h"
 #include "selection/command_line.h"
@@ -74,10 +76,23 @@ quorb::Recording headerFor(int argc, const char* const* argv, std::uint32_t seed
     return header;
 }
 
+// Before anything the user controls is read: the machine's table opened with the group quorb
+// may be started with, then that group given up for good.
+quorb::StartUp startFirst(quorb::Credentials& credentials, quorb::FileSystem& files) {
+    const quorb::StandardStreamsHeld held;  // the table must not take a standard stream's number
+    return quorb::startUp(credentials, files, quorb::sharedScoresPath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    quorb::SystemCredentials credentials;
+    quorb::RealFileSystem disk;
+    quorb::StartUp started = startFirst(credentials, disk);
     const quorb::Program program("quorb");
+    if (started.refusal) {
+        return program.fail(*started.refusal);
+    }
     std::optional<std::uint32_t> givenSeed;
     if (const char* text = std::getenv("QUORB_SEED")) {
         givenSeed = quorb::parseSeed(text);
@@ -96,8 +111,9 @@ int main(int argc, char** argv) {
     // Said below the game, once the terminal is given back; an ending signal stops the wait.
     keeping.waiting = program.lockWait();
     keeping.waiting.givenUp = [] { return quorb::endingSignalCame(); };
+    keeping.shared = &started.shared;
+    keeping.user = quorb::playerName(credentials);
 
-    quorb::RealFileSystem disk;
     quorb::Platform platform;
     const quorb::Recording header =
         headerFor(argc, argv, seed, givenSeed.has_value(), platform.height());

@@ -47,6 +47,7 @@ struct Column {
 enum ColumnIndex : std::size_t {
     kRank,
     kMark,
+    kUser,
     kTithe,
     kScore,
     kEnding,
@@ -69,6 +70,7 @@ struct Table {
     std::array<Column, kColumns> columns = {{
         {"Rank", true, 0, {}},
         {"", false, 0, {}},
+        {"User", false, 0, {}},
         {"Tithe", true, 0, {}},
         {"Score", true, 0, {}},
         {"Ending", false, 0, {}},
@@ -88,6 +90,7 @@ void addRow(Table& table, const Row& row, bool marked) {
     auto& columns = table.columns;
     columns[kRank].cells.push_back(std::to_string(row.rank));
     columns[kMark].cells.push_back(scoreMark(entry) + (marked ? "*" : ""));
+    columns[kUser].cells.push_back(clipped(printable(entry.user), kUserWidth));
     columns[kTithe].cells.push_back(std::to_string(entry.tithe));
     columns[kScore].cells.push_back(std::to_string(entry.score));
     columns[kEnding].cells.emplace_back(endingName(entry.ending));
@@ -122,10 +125,11 @@ std::size_t widthBesideNames(Table& table) {
 
 // The names as wide as they are, or as what the other columns leave; the dates without
 // their year when the names would be cut with it.
-void fitColumns(Table& table, bool marks) {
+void fitColumns(Table& table, const ListShape& shape) {
     table.shown.fill(true);
     table.columns[kMark].fit();
-    table.shown[kMark] = marks && table.columns[kMark].width > 0;
+    table.shown[kMark] = shape.marks && table.columns[kMark].width > 0;
+    table.shown[kUser] = shape.users;
     std::size_t taken = widthBesideNames(table);
     Column& names = table.columns[kName];
     if (names.width + taken > kListWidth) {
@@ -178,7 +182,7 @@ std::string formatRows(const std::vector<Row>& rows, const ListShape& shape, std
     for (const Row& row : rows) {
         addRow(table, row, row.rank == marked);
     }
-    fitColumns(table, shape.marks);
+    fitColumns(table, shape);
     std::string text;
     appendLine(text, table, 0);
     const std::string indent(table.columns[kRank].width + 1, ' ');

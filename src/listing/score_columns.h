@@ -34,9 +34,15 @@ struct ListShape {
     bool marks = false;
     /// Below each row, the recording's name (or path) whole, or "no recording".
     bool recordings = false;
+    /// The User column after the mark: each game's player, as the machine's table names them,
+    /// cut to kUserWidth.
+    bool users = false;
 };
 
-/// A header row and a row a game (Rank, the mark, Tithe, Score, Ending, God, profession,
+/// The widest a User cell gets; a longer name is cut, the cut shown by a final '.'.
+inline constexpr std::size_t kUserWidth = 8;
+
+/// A header row and a row a game (Rank, the mark, User, Tithe, Score, Ending, God, profession,
 /// Turns, Lvl, Seed, Date), each within kListWidth columns: the names take what the other
 /// columns leave, and the dates lose their year when the names would not fit whole with it.
 /// The game of rank `marked` (0: none) gets '*' in the mark column. Text from the file that a

@@ -24,6 +24,16 @@ std::string standingLine(const ScoreStanding& standing) {
            ".";
 }
 
+// With the machine's table: "Your tithe of 213 points is 3rd on this machine, your 1st."
+std::string sharedStandingLine(const ScoreStanding& shared, const ScoreStanding* own) {
+    std::string line = "Your tithe of " + pointsText(shared.entry.tithe) + " is " +
+                       ordinal(shared.rank) + " on this machine";
+    if (own != nullptr) {
+        line += ", your " + ordinal(own->rank);
+    }
+    return line + (shared.ordinary ? "." : " (seeded or debug).");
+}
+
 void addLines(std::vector<std::string>& lines, const std::string& text) {
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
@@ -37,7 +47,11 @@ void addLines(std::vector<std::string>& lines, const std::string& text) {
 
 std::vector<std::string> afterGameLines(const KeptGame& kept, const ReplayProgram& replay) {
     std::vector<std::string> lines;
-    if (kept.standing) {
+    if (kept.shared) {
+        const ScoreStanding& shared = *kept.shared;
+        lines.push_back(sharedStandingLine(shared, kept.standing ? &*kept.standing : nullptr));
+        addLines(lines, formatScoreRows(shared.around, {true, false, true}, shared.rank));
+    } else if (kept.standing) {
         const ScoreStanding& standing = *kept.standing;
         lines.push_back(standingLine(standing));
         addLines(lines, formatScoreRows(standing.around, {true, false}, standing.rank));

@@ -112,6 +112,59 @@ TEST(AfterGame, TheRankInWordsThatAgreeWithTheCount) {
     }
 }
 
+TEST(AfterGame, TheMachinesRankBesideThePlayersOwnAndTheMachinesListWithItsPlayers) {
+    KeptGame kept = keptInFolder();
+    ScoreStanding own;
+    own.rank = 1;
+    own.games = 4;
+    own.entry = game(213, "Crom");
+    own.around = {{1, own.entry}};
+    ScoreStanding shared;
+    shared.rank = 3;
+    shared.games = 40;
+    shared.entry = game(213, "Crom");
+    shared.entry.user = "alice";
+    ScoreEntry bob = game(4000, "Mitra");
+    bob.user = "bob";
+    ScoreEntry long_ = game(900, "Set");
+    long_.user = "averyverylongname\x1b";
+    shared.around = {{1, bob}, {2, long_}, {3, shared.entry}};
+    kept.standing = own;
+    kept.shared = shared;
+    EXPECT_EQ(afterGameLines(kept, kOnPath),
+              (std::vector<std::string>{
+                  "Your tithe of 213 points is 3rd on this machine, your 1st.",
+                  "Rank   User     Tithe Score Ending God, profession  Turns Lvl Seed Date",
+                  "   1   bob       4000 40000 died   Mitra, Barbarian   812  14 4242 2026-12-24",
+                  "   2   averyve.   900  9000 died   Set, Barbarian     812  14 4242 2026-12-24",
+                  "   3 * alice      213  2130 died   Crom, Barbarian    812  14 4242 2026-12-24",
+                  "This game's seed was 77.",
+                  "Watch it again: quorb-replay last",
+              }));
+
+    struct Case {
+        std::size_t sharedRank;
+        bool ordinary;
+        bool own;
+        std::string said;
+    };
+    const Case cases[] = {
+        {1, true, true, "Your tithe of 213 points is 1st on this machine, your 1st."},
+        {22, true, false, "Your tithe of 213 points is 22nd on this machine."},
+        {3, false, true,
+         "Your tithe of 213 points is 3rd on this machine, your 1st (seeded or debug)."},
+    };
+    for (const Case& c : cases) {
+        kept.shared->rank = c.sharedRank;
+        kept.shared->ordinary = c.ordinary;
+        kept.standing.reset();
+        if (c.own) {
+            kept.standing = own;
+        }
+        EXPECT_EQ(afterGameLines(kept, kOnPath).at(0), c.said);
+    }
+}
+
 TEST(AfterGame, Ordinals) {
     EXPECT_EQ(ordinal(1), "1st");
     EXPECT_EQ(ordinal(2), "2nd");

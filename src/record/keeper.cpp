@@ -41,6 +41,33 @@ void guarded(std::vector<std::string>& problems, const std::function<void()>& st
     }
 }
 
+// Where entry, just added, stands among the games of its contest in table (read before it was
+// added), with the rows around it; nothing when it is not found.
+std::optional<ScoreStanding> standingAmong(const ScoreEntry& entry, ScoreTable table) {
+    // Only this game's contest is ranked, moved out of the table that is not needed after.
+    ScoreStanding standing;
+    standing.entry = entry;
+    standing.ordinary = isOrdinary(entry);
+    ScoreTable apart{true, {}, 0};
+    for (ScoreEntry& other : table.entries) {
+        if (isOrdinary(other) == standing.ordinary) {
+            apart.entries.push_back(std::move(other));
+        }
+    }
+    apart.entries.push_back(entry);
+    const std::vector<ScoreEntry> contest = rankedScores(std::move(apart), true);
+    const auto place = std::find(contest.begin(), contest.end(), entry);
+    if (place == contest.end()) {
+        return std::nullopt;
+    }
+    standing.rank = static_cast<std::size_t>(place - contest.begin()) + 1;
+    standing.games = contest.size();
+    for (const std::size_t rank : ranksAround(standing.rank, standing.games)) {
+        standing.around.push_back({rank, contest[rank - 1]});
+    }
+    return standing;
+}
+
 std::set<std::string> recordingNames(const ScoreTable& table) {
     std::set<std::string> names;
     for (const ScoreEntry& entry : table.entries) {
@@ -144,9 +171,7 @@ void RecordKeeper::finishAtPath(const GameSummary& summary, KeptGame& kept,
         file_.reset();
     }
     if (settings_.personAtKeys && isReckoned(summary.ending)) {
-        if (std::optional<ScoreTable> table = readTable(true)) {
-            kept.standing = addScore(summary, std::move(*table), recording, ended);
-        }
+        addScores(summary, readTable(true), recording, ended, kept);
     }
 }
 
@@ -168,6 +193,7 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
     }
     // Read once, under the folder's lock: the names it holds are spared and never given again.
     std::optional<ScoreTable> read = readTable(scored);
+    const bool tableRead = read.has_value();
     std::set<std::string> spared = read ? recordingNames(*read) : std::set<std::string>{};
     std::string recording;
     if (file_) {
@@ -181,11 +207,11 @@ void RecordKeeper::finishInFolder(const GameSummary& summary, KeptGame& kept,
             Cost::recording);
         file_.reset();
     }
-    if (scored && read) {
-        kept.standing = addScore(summary, std::move(*read), recording, ended);
+    if (scored) {
+        addScores(summary, std::move(read), recording, ended, kept);
     }
     // Without the table, what it names cannot be told apart: then nothing is pruned.
-    if (read || !settings_.places.scores) {
+    if (tableRead || !settings_.places.scores) {
         spared.insert(recording);
         pruneRecordings(files_, games, spared);
     }
@@ -211,38 +237,49 @@ std::optional<ScoreTable> RecordKeeper::readTable(bool scoring) {
     }
 }
 
-std::optional<ScoreStanding> RecordKeeper::addScore(const GameSummary& summary, ScoreTable table,
-                                                    const std::string& recording,
-                                                    std::chrono::system_clock::time_point ended) {
-    ScoreStanding standing;
-    standing.entry =
+void RecordKeeper::addScores(const GameSummary& summary, std::optional<ScoreTable> table,
+                             const std::string& recording,
+                             std::chrono::system_clock::time_point ended, KeptGame& kept) {
+    const ScoreEntry entry =
         scoreEntryOf(summary, header_.seed, header_.seedGiven, utcText(ended), recording);
+    if (table) {
+        kept.standing = addScore(entry, std::move(*table));
+    }
+    kept.shared = addSharedScore(entry);
+}
+
+std::optional<ScoreStanding> RecordKeeper::addScore(const ScoreEntry& entry, ScoreTable table) {
     try {
-        appendScore(files_, *settings_.places.scores, standing.entry, settings_.waiting);
+        appendScore(files_, *settings_.places.scores, entry, settings_.waiting);
     } catch (const FileError& failure) {
         problems_.push_back(std::string(failure.what()) + std::string(kNotScored));
         return std::nullopt;
     }
-    // Only this game's contest is ranked, moved out of the table that is not needed after.
-    standing.ordinary = isOrdinary(standing.entry);
-    ScoreTable apart{true, {}, 0};
-    for (ScoreEntry& other : table.entries) {
-        if (isOrdinary(other) == standing.ordinary) {
-            apart.entries.push_back(std::move(other));
+    return standingAmong(entry, std::move(table));
+}
+
+std::optional<ScoreStanding> RecordKeeper::addSharedScore(ScoreEntry entry) {
+    SharedTable* shared = settings_.shared;
+    if (shared == nullptr || !shared->file) {
+        if (shared != nullptr && shared->problem) {
+            problems_.push_back(*shared->problem + std::string(kNotScored));
         }
-    }
-    apart.entries.push_back(standing.entry);
-    const std::vector<ScoreEntry> contest = rankedScores(std::move(apart), true);
-    const auto place = std::find(contest.begin(), contest.end(), standing.entry);
-    if (place == contest.end()) {
         return std::nullopt;
     }
-    standing.rank = static_cast<std::size_t>(place - contest.begin()) + 1;
-    standing.games = contest.size();
-    for (const std::size_t rank : ranksAround(standing.rank, standing.games)) {
-        standing.around.push_back({rank, contest[rank - 1]});
+    entry.user = settings_.user;
+    ScoreTable before;
+    try {
+        before = quorb::addSharedScore(files_, *shared->file, entry, settings_.waiting);
+    } catch (const FileError& failure) {
+        problems_.push_back(std::string(failure.what()) + std::string(kNotScored));
+        return std::nullopt;
     }
-    return standing;
+    shared->file.reset();  // one line a game: the file is done with
+    if (before.damaged > 0) {
+        problems_.push_back("the machine's score table " + shared->path.string() + ": " +
+                            damagedNote(before.damaged));
+    }
+    return standingAmong(entry, std::move(before));
 }
 
 }  // namespace quorb

@@ -16,6 +16,7 @@
 #include "storage/places.h"
 #include "storage/recording.h"
 #include "storage/score_table.h"
+#include "storage/shared_table.h"
 
 namespace quorb {
 
@@ -32,6 +33,11 @@ struct KeepSettings {
     Places places;
     /// How to wait for a lock another program holds on the table or the games folder.
     LockWait waiting;
+    /// The machine's table as start-up found it, which a scored game is added to as well;
+    /// nothing for a quorb without one. It outlives the keeper.
+    SharedTable* shared = nullptr;
+    /// The player's login name, which each line of the machine's table carries.
+    std::string user;
 };
 
 /// The milliseconds of a key's time since the start; after 49 days, the last that the
@@ -61,13 +67,17 @@ struct KeptGame {
     bool newestInFolder = false;
     /// Where the score landed; nothing when the game was not scored or its line not found.
     std::optional<ScoreStanding> standing;
+    /// Where it landed in the machine's table, every user's games together; nothing when it
+    /// was not added there.
+    std::optional<ScoreStanding> shared;
 };
 
 /// The recording and the score of one game: started before the first key, written a key at
 /// a time, finished when the game is over. Nothing it fails to save stops the game; each
 /// failure (of any kind, running out of memory too) becomes one line of problems(), which
 /// begins with kRecordingNotKept when it cost this game's recording, and ends in "; the score
-/// was not added" when it cost its score.
+/// was not added" when it cost its score (in the player's table, or in the machine's, which
+/// the line names). Damaged lines in the machine's table are one line too.
 class RecordKeeper {
   public:
     /// Finishes what games that died left in the games folder, then starts the recording.
@@ -79,9 +89,9 @@ class RecordKeeper {
     std::uint32_t elapsed() const;
 
     /// The game is over: the recording gets its outcome and its name, and a game that
-    /// reached its reckoning with a person at the keys is added to the score table (as ended
-    /// at `ended`), then the games folder is pruned, all under the folder's lock. A game that
-    /// never got past the choice of a god leaves nothing.
+    /// reached its reckoning with a person at the keys is added to the score table and to the
+    /// machine's (as ended at `ended`), then the games folder is pruned, all under the
+    /// folder's lock. A game that never got past the choice of a god leaves nothing.
     void finish(const GameSummary& summary,
                 std::chrono::system_clock::time_point ended = std::chrono::system_clock::now());
 
@@ -99,9 +109,12 @@ class RecordKeeper {
     /// The table, or nothing (the problem noted, and, when `scoring`, that the score was not
     /// added) when it cannot be read.
     std::optional<ScoreTable> readTable(bool scoring);
-    std::optional<ScoreStanding> addScore(const GameSummary& summary, ScoreTable table,
-                                          const std::string& recording,
-                                          std::chrono::system_clock::time_point ended);
+    /// Adds the game to the player's table (when it was read) and to the machine's.
+    void addScores(const GameSummary& summary, std::optional<ScoreTable> table,
+                   const std::string& recording, std::chrono::system_clock::time_point ended,
+                   KeptGame& kept);
+    std::optional<ScoreStanding> addScore(const ScoreEntry& entry, ScoreTable table);
+    std::optional<ScoreStanding> addSharedScore(ScoreEntry entry);
 
     FileSystem& files_;
     KeepSettings settings_;

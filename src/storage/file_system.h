@@ -26,6 +26,7 @@ struct FileStatus {
     Kind kind = Kind::missing;
     std::uint32_t mode = 0;   ///< the permission bits, as 0644
     std::uint32_t owner = 0;  ///< the user id of its owner
+    std::uint32_t group = 0;  ///< the group id it belongs to
     std::uint64_t size = 0;   ///< in bytes
 };
 
@@ -39,6 +40,8 @@ enum class OpenMode : std::uint8_t {
     append,         ///< to add to its end, made (mode 0644) when missing
     createNew,      ///< to write a file that must not exist yet, made private (mode 0600)
     writeExisting,  ///< to write an existing file as it is (a device, a pipe); links followed
+    /// to read and add to the end of a file that must exist (never made); no link followed
+    appendExisting,
 };
 
 /// A lock on a whole file, held until the file is closed.
@@ -52,6 +55,9 @@ class OpenFile {
     virtual const std::filesystem::path& path() const = 0;
     /// Writes all of text, again after a short write or a signal.
     virtual void write(std::string_view text) = 0;
+    /// Writes text in one call, so that no signal can leave part of it (again only when a
+    /// signal came before a byte was written); how much of it went, fewer on a full disk.
+    virtual std::size_t writeOnce(std::string_view text) = 0;
     /// Reads what comes next into buffer, again after a signal; 0 at the end.
     virtual std::size_t readSome(std::span<char> buffer) = 0;
     /// The rest of the file, read to its end; more than `most` bytes fail (EFBIG) before more

@@ -48,10 +48,16 @@ class MemoryOpenFile : public OpenFile {
         }
     }
 
+    std::size_t writeOnce(std::string_view text) override {
+        write(text);
+        return text.size();
+    }
+
     std::size_t readSome(std::span<char> buffer) override {
         requireOpen("read");
         files_.check(MemoryFileSystem::Operation::read, path_);
-        if (mode_ != OpenMode::read && mode_ != OpenMode::readOwn && mode_ != OpenMode::append) {
+        if (mode_ != OpenMode::read && mode_ != OpenMode::readOwn && mode_ != OpenMode::append &&
+            mode_ != OpenMode::appendExisting) {
             throw fileError("read", path_, EBADF);
         }
         if (node_->kind == FileStatus::Kind::folder) {
@@ -110,6 +116,7 @@ class MemoryOpenFile : public OpenFile {
         status.kind = node_->kind;
         status.mode = node_->mode;
         status.owner = node_->owner;
+        status.group = node_->group;
         status.size = node_->text.size();
         return status;
     }
@@ -198,6 +205,12 @@ void MemoryFileSystem::setOwner(const std::filesystem::path& path, std::uint32_t
         folder->second.owner = owner;
     } else if (const std::shared_ptr<Node> node = find(path, false)) {
         node->owner = owner;
+    }
+}
+
+void MemoryFileSystem::setGroup(const std::filesystem::path& path, std::uint32_t group) {
+    if (const std::shared_ptr<Node> node = find(path, false)) {
+        node->group = group;
     }
 }
 
@@ -319,7 +332,7 @@ std::unique_ptr<OpenFile> MemoryFileSystem::open(const std::filesystem::path& pa
         throw fileError(verb, path, EEXIST);
     }
     if (!node) {
-        if (reading || mode == OpenMode::writeExisting) {
+        if (reading || mode == OpenMode::writeExisting || mode == OpenMode::appendExisting) {
             throw fileError(verb, path, ENOENT);
         }
         requireFolder(path);
@@ -370,6 +383,7 @@ FileStatus MemoryFileSystem::statusOf(const std::filesystem::path& path, bool fo
     status.kind = node->kind;
     status.mode = node->mode;
     status.owner = node->owner;
+    status.group = node->group;
     status.size = node->text.size();
     return status;
 }

@@ -44,6 +44,8 @@ class MemoryFileSystem : public FileSystem {
     void addPipe(const std::filesystem::path& path);
     /// Gives the file, link or folder at path (links not followed) another owner.
     void setOwner(const std::filesystem::path& path, std::uint32_t owner);
+    /// Gives the file or link at path (links not followed) another group.
+    void setGroup(const std::filesystem::path& path, std::uint32_t group);
     /// Sets the permission bits of the file or folder at path (links not followed).
     void setMode(const std::filesystem::path& path, std::uint32_t mode);
     /// Whether a file, folder or link is at path (links not followed).
@@ -87,6 +89,8 @@ class MemoryFileSystem : public FileSystem {
     static constexpr long kOwnProcess = 4242;
     /// The id userId gives, and the owner of what is made.
     static constexpr std::uint32_t kOwnUser = 1000;
+    /// The group of what is made.
+    static constexpr std::uint32_t kOwnGroup = 1000;
 
     /// One file's contents and locks, shared by its hard links. Public for the open files.
     struct Node {
@@ -95,6 +99,7 @@ class MemoryFileSystem : public FileSystem {
         std::filesystem::path target;  ///< a link's
         std::uint32_t mode = 0644;
         std::uint32_t owner = kOwnUser;
+        std::uint32_t group = kOwnGroup;
         int sharedLocks = 0;
         bool exclusiveLock = false;
         std::optional<LockKind> elsewhere;  ///< a lock another process holds

@@ -30,6 +30,7 @@ FileStatus statusOfInfo(const struct stat& info) {
     }
     status.mode = info.st_mode & 07777;
     status.owner = info.st_uid;
+    status.group = info.st_gid;
     status.size = static_cast<std::uint64_t>(info.st_size);
     return status;
 }
@@ -58,6 +59,18 @@ class RealOpenFile : public OpenFile {
                 throw fileError("write", shown_, errno);
             }
             text.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    std::size_t writeOnce(std::string_view text) override {
+        for (;;) {
+            const ssize_t written = ::write(fd_, text.data(), text.size());
+            if (written >= 0) {
+                return static_cast<std::size_t>(written);
+            }
+            if (errno != EINTR) {
+                throw fileError("write", shown_, errno);
+            }
         }
     }
 
@@ -152,6 +165,9 @@ std::unique_ptr<OpenFile> RealFileSystem::open(const std::filesystem::path& path
             break;
         case OpenMode::writeExisting:
             flags |= O_WRONLY;
+            break;
+        case OpenMode::appendExisting:
+            flags |= O_RDWR | O_APPEND | O_NOFOLLOW;
             break;
     }
     const int fd = ::open(path.c_str(), flags, made);

@@ -17,7 +17,9 @@ namespace quorb {
 namespace {
 
 // Values may hold anything a later field needs; tabs, line ends and backslashes are escaped.
-std::string escaped(std::string_view value) {
+// A name from outside (a login name) has every other control character and '=' escaped too,
+// as \xHH, so that no name can pass for another field or end its line.
+std::string escaped(std::string_view value, bool strict) {
     std::string out;
     for (const char c : value) {
         switch (c) {
@@ -33,8 +35,17 @@ std::string escaped(std::string_view value) {
             case '\\':
                 out += "\\\\";
                 break;
-            default:
-                out += c;
+            default: {
+                const auto byte = static_cast<unsigned char>(c);
+                if (strict && (byte < 0x20 || byte == 0x7f || c == '=')) {
+                    constexpr std::string_view kDigits = "0123456789abcdef";
+                    out += "\\x";
+                    out += kDigits[byte >> 4U];
+                    out += kDigits[byte & 0xfU];
+                } else {
+                    out += c;
+                }
+            }
         }
     }
     return out;
@@ -63,6 +74,17 @@ std::optional<std::string> unescaped(std::string_view value) {
             case '\\':
                 out += '\\';
                 break;
+            case 'x': {
+                const std::optional<std::uint8_t> byte =
+                    i + 2 < value.size() ? hexNumber<std::uint8_t>(value.substr(i + 1, 2))
+                                         : std::nullopt;
+                if (!byte) {
+                    return std::nullopt;
+                }
+                out += static_cast<char>(*byte);
+                i += 2;
+                break;
+            }
             default:
                 return std::nullopt;
         }
@@ -86,9 +108,11 @@ struct Field {
     std::string_view key;
     Member member;
     bool required = false;
+    /// A name from outside: written only when known, and escaped strictly.
+    bool name = false;
 };
 
-const std::array<Field, 18> kFields = {{
+const std::array<Field, 19> kFields = {{
     {"version", &ScoreEntry::version},
     {"ended", &ScoreEntry::ended, true},
     {"tithe", &ScoreEntry::tithe, true},
@@ -107,6 +131,7 @@ const std::array<Field, 18> kFields = {{
     {"seeded", &ScoreEntry::seedGiven},
     {"debug", &ScoreEntry::debug},
     {"recording", &ScoreEntry::recording},
+    {"user", &ScoreEntry::user, false, true},
 }};
 
 std::string valueOf(const ScoreEntry& entry, const Member& member) {
@@ -161,12 +186,16 @@ bool readValue(std::string_view text, ScoreEntry& entry, const Member& member) {
 std::string scoreLine(const ScoreEntry& entry) {
     std::string line;
     for (const Field& field : kFields) {
+        const std::string value = valueOf(entry, field.member);
+        if (field.name && value.empty()) {
+            continue;
+        }
         if (!line.empty()) {
             line += '\t';
         }
         line += field.key;
         line += '=';
-        line += escaped(valueOf(entry, field.member));
+        line += escaped(value, field.name);
     }
     line += '\n';
     return line;
@@ -205,18 +234,8 @@ std::optional<ScoreEntry> parseScoreLine(std::string_view line) {
     return entry;
 }
 
-ScoreTable readScores(FileSystem& files, const std::filesystem::path& file, const LockWait& wait) {
+ScoreTable readScoreLines(FileSystem& files, OpenFile& file, LockKind lock, const LockWait& wait) {
     ScoreTable table;
-    constexpr std::string_view kRead = "read the score table";
-    std::unique_ptr<OpenFile> opened;
-    try {
-        opened = openOwn(files, file, OpenMode::readOwn, kRead);
-    } catch (const FileError& failure) {
-        if (failure.error() == ENOENT) {
-            return table;
-        }
-        throw;
-    }
     table.exists = true;
     LineSplitter lines(kLongestScoreLine, [&table](std::string_view line, bool tooLong) {
         if (line.empty() && !tooLong) {
@@ -229,15 +248,43 @@ ScoreTable readScores(FileSystem& files, const std::filesystem::path& file, cons
             ++table.damaged;
         }
     });
-    rephrased(kRead, file, [&] {
-        lockPatiently(files, *opened, LockKind::shared, wait);
+    rephrased("read the score table", file.path(), [&] {
+        lockPatiently(files, file, lock, wait);
         std::array<char, 65536> piece{};
-        while (const std::size_t got = opened->readSome(piece)) {
+        while (const std::size_t got = file.readSome(piece)) {
             lines.feed(std::string_view(piece.data(), got));
         }
     });
     lines.finish();
     return table;
+}
+
+void appendScoreLine(OpenFile& file, const ScoreEntry& entry) {
+    rephrased("write the score table", file.path(), [&] {
+        std::string line = scoreLine(entry);
+        // A line cut short by a full disk before must not swallow this one.
+        if (const std::optional<char> last = file.lastByte(); last && *last != '\n') {
+            line.insert(line.begin(), '\n');
+        }
+        // In one write, so that the line is whole or absent whatever signal comes.
+        if (file.writeOnce(line) != line.size()) {
+            throw fileError("write", file.path(), ENOSPC);
+        }
+        file.sync();
+    });
+}
+
+ScoreTable readScores(FileSystem& files, const std::filesystem::path& file, const LockWait& wait) {
+    std::unique_ptr<OpenFile> opened;
+    try {
+        opened = openOwn(files, file, OpenMode::readOwn, "read the score table");
+    } catch (const FileError& failure) {
+        if (failure.error() == ENOENT) {
+            return {};
+        }
+        throw;
+    }
+    return readScoreLines(files, *opened, LockKind::shared, wait);
 }
 
 void appendScore(FileSystem& files, const std::filesystem::path& file, const ScoreEntry& entry,
@@ -247,13 +294,7 @@ void appendScore(FileSystem& files, const std::filesystem::path& file, const Sco
     const std::unique_ptr<OpenFile> opened = openOwn(files, file, OpenMode::append, kWrite);
     rephrased(kWrite, file, [&] {
         lockPatiently(files, *opened, LockKind::exclusive, wait);
-        std::string line = scoreLine(entry);
-        // A line cut short by a full disk before must not swallow this one.
-        if (const std::optional<char> last = opened->lastByte(); last && *last != '\n') {
-            line.insert(line.begin(), '\n');
-        }
-        opened->write(line);
-        opened->sync();
+        appendScoreLine(*opened, entry);
         opened->close();
     });
 }

@@ -35,13 +35,16 @@ struct ScoreEntry {
     bool debug = false;
     /// The recording: a name in the games folder, or a path (QUORB_RECORD).
     std::string recording;
+    /// The login name of the player, in the machine's table only; empty in a player's own.
+    std::string user;
     bool operator==(const ScoreEntry& other) const = default;
 };
 
 /// A seeded or debug game is another contest, ranked apart.
 inline bool isOrdinary(const ScoreEntry& entry) { return !entry.seedGiven && !entry.debug; }
 
-/// The line for an entry: tab-separated key=value fields, '\n' at the end.
+/// The line for an entry: tab-separated key=value fields, '\n' at the end; the user field only
+/// when there is a user, every control character and '=' of it escaped.
 std::string scoreLine(const ScoreEntry& entry);
 /// The entry a line holds (without its '\n'); nothing when it does not parse. Fields it
 /// does not know are skipped, so later versions' lines still read.
@@ -56,6 +59,13 @@ struct ScoreTable {
 
 /// A line longer than this is damaged: no game writes one.
 inline constexpr std::size_t kLongestScoreLine = 65536;
+
+/// Reads an open table from where it stands to its end, in pieces, under a lock of that kind
+/// taken as `wait` says and held after; a line may end in "\n" or "\r\n". Throws FileError.
+ScoreTable readScoreLines(FileSystem& files, OpenFile& file, LockKind lock, const LockWait& wait);
+/// Adds the entry's line to the end of a table opened to append (and locked), in one write, on
+/// a line of its own, then syncs; throws FileError.
+void appendScoreLine(OpenFile& file, const ScoreEntry& entry);
 
 /// Reads the table in pieces, once, under a shared lock taken as `wait` says; a line may end
 /// in "\n" or "\r\n". A missing file is an empty table; throws FileError when it cannot be

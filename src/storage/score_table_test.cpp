@@ -53,6 +53,39 @@ TEST(Scores, ALineRoundTripsAndReadsAsPairs) {
     EXPECT_EQ(parseScoreLine(line.substr(0, line.size() - 1)), odd);
 }
 
+TEST(Scores, AUserNameCannotForgeAFieldOrALine) {
+    const std::string plain = scoreLine(entry(5));
+    EXPECT_EQ(plain.find("user="), std::string::npos) << "a player's own line names no user";
+    struct Case {
+        std::string name;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"alice", "user=alice\n"},
+        {"eve\tuser=root", "user=eve\\tuser\\x3droot\n"},
+        {"eve\ntithe=99999", "user=eve\\ntithe\\x3d99999\n"},
+        {"a=b", "user=a\\x3db\n"},
+        {"bell\a\x1b[2J\x7f", "user=bell\\x07\\x1b[2J\\x7f\n"},
+        {"back\\slash\r", "user=back\\\\slash\\r\n"},
+    };
+    for (const Case& c : cases) {
+        ScoreEntry named = entry(5);
+        named.user = c.name;
+        const std::string line = scoreLine(named);
+        EXPECT_TRUE(line.ends_with("\t" + c.stored)) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.stored;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 18) << "no field added: " << line;
+        EXPECT_EQ(line.substr(0, plain.size() - 1), plain.substr(0, plain.size() - 1))
+            << "the other fields as in a player's own line";
+        EXPECT_EQ(parseScoreLine(line.substr(0, line.size() - 1)), named) << c.stored;
+    }
+    const std::string base = plain.substr(0, plain.size() - 1);
+    for (const std::string& bad :
+         {base + "\tuser=a\\x3", base + "\tuser=a\\x", base + "\tuser=\\xzz"}) {
+        EXPECT_FALSE(parseScoreLine(bad)) << bad;
+    }
+}
+
 TEST(Scores, LinesOfLaterVersionsReadAndDamagedOnesDoNot) {
     const std::string good = scoreLine(entry(5));
     const std::string base = good.substr(0, good.size() - 1);

@@ -48,10 +48,10 @@ one_game_kept() {
 
 edited() { sed "$1" "$recordings/died.quorb" >"$2"; }
 
-usage="Usage: quorb-replay [--all] FILE|N|last
-       quorb-replay --cast OUT [--all] FILE|N|last
-       quorb-replay --html OUT [--all] FILE|N|last
-       quorb-replay --check [--all] FILE|N|last..."
+usage="Usage: quorb-replay [--all] [--mine] FILE|N|last
+       quorb-replay --cast OUT [--all] [--mine] FILE|N|last
+       quorb-replay --html OUT [--all] [--mine] FILE|N|last
+       quorb-replay --check [--all] [--mine] FILE|N|last..."
 
 case $3 in
 recordings)
@@ -152,20 +152,21 @@ for line in open(sys.argv[1]):
 ranks)
     # --check takes ranks and last as a replay does; a rank past the ordinary games points
     # to --all.
+    # Ranks of the player's own table (--mine), whatever the machine keeps.
     one_game_kept 1
-    apart="quorb-scores has no rank 1: it ranks 0 games (1 seeded or debug game is ranked with --all)"
-    "$replay" 1 </dev/null >out 2>err; status=$?
+    apart="quorb-scores --mine has no rank 1: it ranks 0 games (1 seeded or debug game is ranked with --all)"
+    "$replay" --mine 1 </dev/null >out 2>err; status=$?
     expect 1 "quorb-replay: $apart"
-    "$replay" --check 1 >out 2>err; status=$?
+    "$replay" --check --mine 1 >out 2>err; status=$?
     expect 1 "quorb-replay: $apart"
     [ ! -s out ] || fail "--check 1 wrote to standard output"
-    "$replay" --check --all 1 last "$recordings/quit.quorb" >out 2>err; status=$?
+    "$replay" --check --all --mine 1 last "$recordings/quit.quorb" >out 2>err; status=$?
     expect 0 ""
     [ "$(cat out)" = "$games/$name: in step
 $games/$name: in step
 $recordings/quit.quorb: in step" ] || fail "--check --all 1 last FILE printed otherwise"
-    "$replay" --check --all 2 1 >out 2>err; status=$?
-    expect 1 "quorb-replay: quorb-scores --all has no rank 2: it ranks 1 game"
+    "$replay" --check --all --mine 2 1 >out 2>err; status=$?
+    expect 1 "quorb-replay: quorb-scores --mine --all has no rank 2: it ranks 1 game"
     [ ! -s out ] || fail "--check --all 2 1 wrote to standard output"
     ;;
 cast_files)
@@ -192,8 +193,10 @@ same_file)
     cp "$recordings/died.quorb" x.quorb
     ln x.quorb hard.quorb
     ln -s x.quorb link.quorb
-    refused() {  # refused OUT GAME RECORDING [MESSAGE]
-        "$replay" --cast "$1" "$2" >out 2>err; status=$?
+    refused() {  # refused OUT GAME RECORDING [MESSAGE]; a rank is of the player's own table
+        mine=
+        case $2 in *[!0-9]* | '') ;; *) mine=--mine ;; esac
+        "$replay" --cast "$1" $mine "$2" >out 2>err; status=$?
         expect 1 "quorb-replay: ${4:---cast $1 and the recording $3 are the same file}"
         cmp -s "$3" "$recordings/died.quorb" || fail "--cast $1 $2 changed the recording"
         [ ! -s out ] || fail "--cast $1 $2 wrote to standard output"
@@ -215,7 +218,7 @@ same_file)
             "--cast game-link.quorb and the recording $games/$name are the same file"
     done
     # Another file beside it is written as ever.
-    "$replay" --cast "$games/other.cast" 1 >out 2>err; status=$?
+    "$replay" --cast "$games/other.cast" --mine 1 >out 2>err; status=$?
     expect 0 ""
     [ -s "$games/other.cast" ] || fail "the cast of rank 1 was not written"
     ;;

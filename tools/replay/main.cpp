@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/program.h"
+#include "privilege/credentials.h"
+#include "privilege/start_up.h"
 #include "record/replay.h"
 #include "replay/cast_page.h"
 #include "replay/pacing.h"
@@ -17,6 +19,7 @@
 #include "storage/files.h"
 #include "storage/places.h"
 #include "storage/real_file_system.h"
+#include "storage/shared_table.h"
 #include "storage/version.h"
 #include "terminal/fd_output.h"
 #include "terminal/platform.h"
@@ -138,9 +141,24 @@ int cast(FileSystem& files, const Recording& recording, const std::string& name,
     return options.castToStdout() ? kProgram.finish(status) : status;
 }
 
+// The machine's table that ranks count, unless --mine.
+MachineTable machineTable(bool mine) {
+    SystemCredentials credentials;
+    MachineTable machine;
+    machine.path = sharedScoresPath();
+    machine.mine = mine;
+    if (machine.path && !mine) {
+        machine.group = credentials.groupNamed(kSharedGroup);
+        machine.user = playerName(credentials);
+    }
+    return machine;
+}
+
 // The file of a game, or nothing once it has said why there is none.
-std::optional<std::string> gameFile(FileSystem& disk, const GameChoice& choice, bool all) {
-    auto path = recordingPath(disk, choice, all, placesFromEnvironment(), kProgram.lockWait());
+std::optional<std::string> gameFile(FileSystem& disk, const GameChoice& choice,
+                                    const ReplayOptions& options) {
+    auto path = recordingPath(disk, choice, options.all, placesFromEnvironment(),
+                              kProgram.lockWait(), machineTable(options.mine));
     if (const auto* problem = std::get_if<std::string>(&path)) {
         kProgram.fail(*problem);
         return std::nullopt;
@@ -150,12 +168,12 @@ std::optional<std::string> gameFile(FileSystem& disk, const GameChoice& choice, 
 
 // Every game is found and read first: one that cannot be checked stops it before anything
 // is said.
-int check(FileSystem& disk, const std::vector<GameChoice>& games, bool all) {
+int check(FileSystem& disk, const std::vector<GameChoice>& games, const ReplayOptions& options) {
     std::vector<std::string> files;
     std::vector<Recording> recordings;
     bool refused = false;
     for (const GameChoice& game : games) {
-        const std::optional<std::string> file = gameFile(disk, game, all);
+        const std::optional<std::string> file = gameFile(disk, game, options);
         if (!file) {
             refused = true;
             continue;
@@ -188,7 +206,10 @@ std::string gameLabel(const ReplayOptions& options, const std::string& file) {
     if (options.game.kind != GameChoice::Kind::rank) {
         return file;
     }
-    return "rank " + std::to_string(options.game.rank) + (options.all ? " (--all)" : "");
+    const std::string asked =
+        std::string(options.mine ? " --mine" : "") + (options.all ? " --all" : "");
+    return "rank " + std::to_string(options.game.rank) +
+           (asked.empty() ? "" : " (" + asked.substr(1) + ")");
 }
 
 int run(int argc, char** argv) {
@@ -208,9 +229,9 @@ int run(int argc, char** argv) {
     }
     RealFileSystem disk;
     if (options.mode == ReplayOptions::Mode::check) {
-        return check(disk, options.checked, options.all);
+        return check(disk, options.checked, options);
     }
-    const std::optional<std::string> file = gameFile(disk, options.game, options.all);
+    const std::optional<std::string> file = gameFile(disk, options.game, options);
     if (!file) {
         return kFailed;
     }

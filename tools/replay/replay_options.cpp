@@ -19,6 +19,7 @@ enum Code : int {
     kCheck,
     kCast,
     kHtml,
+    kMine,
 };
 
 // ":" tells a missing value from an unknown option. Options may follow the game; after
@@ -26,13 +27,14 @@ enum Code : int {
 constexpr const char* kShortOptions = ":h";
 
 // clang-format off
-constexpr std::array<option, 7> kLongOptions = {{
+constexpr std::array<option, 8> kLongOptions = {{
     {"help",    no_argument,       nullptr, kHelp},
     {"version", no_argument,       nullptr, kVersion},
     {"all",     no_argument,       nullptr, kAll},
     {"check",   no_argument,       nullptr, kCheck},
     {"cast",    required_argument, nullptr, kCast},
     {"html",    required_argument, nullptr, kHtml},
+    {"mine",    no_argument,       nullptr, kMine},
     {nullptr,   0,                 nullptr, 0},
 }};
 // clang-format on
@@ -54,6 +56,11 @@ std::variant<GameChoice, std::string> gameChoice(const std::string& word) {
     return GameChoice{GameChoice::Kind::file, word, 0};
 }
 
+// The refusal of --all or --mine without a rank.
+std::string rankOnly(const ReplayOptions& options) {
+    return std::string(options.all ? "--all" : "--mine") + " goes with a rank N";
+}
+
 // The games --check is to check: one at least, and a rank among them for --all.
 std::variant<ReplayOptions, std::string> checkedGames(ReplayOptions options,
                                                       const std::vector<std::string>& words) {
@@ -69,8 +76,8 @@ std::variant<ReplayOptions, std::string> checkedGames(ReplayOptions options,
         options.checked.push_back(std::get<GameChoice>(std::move(choice)));
         ranked = ranked || options.checked.back().kind == GameChoice::Kind::rank;
     }
-    if (options.all && !ranked) {
-        return std::string("--all goes with a rank N");
+    if ((options.all || options.mine) && !ranked) {
+        return rankOnly(options);
     }
     return options;
 }
@@ -89,8 +96,8 @@ std::optional<std::string> chooseGame(ReplayOptions& options,
         return *problem;
     }
     options.game = std::get<GameChoice>(std::move(choice));
-    if (options.all && options.game.kind != GameChoice::Kind::rank) {
-        return "--all goes with a rank N";
+    if ((options.all || options.mine) && options.game.kind != GameChoice::Kind::rank) {
+        return rankOnly(options);
     }
     return std::nullopt;
 }
@@ -117,6 +124,9 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
                 break;
             case kAll:
                 options.all = true;
+                break;
+            case kMine:
+                options.mine = true;
                 break;
             case kCheck:
                 options.mode = ReplayOptions::Mode::check;
@@ -161,10 +171,10 @@ std::variant<ReplayOptions, std::string> parseReplayOptions(
 }
 
 std::string replayUsageLines() {
-    return "Usage: quorb-replay [--all] FILE|N|last\n"
-           "       quorb-replay --cast OUT [--all] FILE|N|last\n"
-           "       quorb-replay --html OUT [--all] FILE|N|last\n"
-           "       quorb-replay --check [--all] FILE|N|last...\n";
+    return "Usage: quorb-replay [--all] [--mine] FILE|N|last\n"
+           "       quorb-replay --cast OUT [--all] [--mine] FILE|N|last\n"
+           "       quorb-replay --html OUT [--all] [--mine] FILE|N|last\n"
+           "       quorb-replay --check [--all] [--mine] FILE|N|last...\n";
 }
 
 std::string replayHelp() {
@@ -174,8 +184,10 @@ std::string replayHelp() {
            "it came to the recorded end.\n"
            "\n"
            "  FILE        a recording (one named only by digits or \"last\": ./NAME)\n"
-           "  N           the recording of rank N in quorb-scores\n"
+           "  N           the recording of rank N in quorb-scores: in the machine's table,\n"
+           "              only a game of your own, whose recording is yours\n"
            "  --all N     the recording of rank N in quorb-scores --all\n"
+           "  --mine N    the recording of rank N in quorb-scores --mine, your own table\n"
            "  last        the newest recording of the games folder\n"
            "  --cast OUT  write the replay to OUT as an asciicast for asciinema, and play\n"
            "              nothing; - is standard output (a file named -: ./-)\n"

@@ -8,7 +8,8 @@
 
 namespace quorb {
 
-/// Which recorded game to play: a file, a rank of the score table, or the newest recording.
+/// Which recorded game to play: a file, a rank of the score table quorb-scores lists (the
+/// machine's, or the player's own), or the newest recording.
 struct GameChoice {
     enum class Kind { file, rank, last };
     Kind kind = Kind::file;
@@ -28,6 +29,8 @@ struct ReplayOptions {
     std::string castFile;             ///< where --cast or --html writes; "-" is standard output
     GameChoice game;                  ///< for play, cast and html
     std::vector<GameChoice> checked;  ///< for --check, in the order given
+    /// --mine: a rank counts the player's own table, not the machine's.
+    bool mine = false;
     /// --cast - or --html - writes the cast or its page to standard output (a file named - is
     /// ./-).
     bool castToStdout() const {

@@ -97,6 +97,23 @@ TEST(ReplayOptions, ADashCastsToStandardOutputAndAFileNamedDashIsDotSlashDash) {
     EXPECT_NE(replayHelp().find("- is standard output (a file named -: ./-)"), std::string::npos);
 }
 
+TEST(ReplayOptions, MineGoesWithARankOfThePlayersOwnTable) {
+    for (const std::vector<std::string_view>& args : {std::vector<std::string_view>{"--mine", "3"},
+                                                      {"3", "--mine"},
+                                                      {"--all", "--mine", "3"}}) {
+        auto result = parseReplayOptions(args);
+        const auto* options = std::get_if<ReplayOptions>(&result);
+        ASSERT_NE(options, nullptr) << std::get<std::string>(result);
+        EXPECT_TRUE(options->mine);
+        EXPECT_EQ(options->game, (GameChoice{GameChoice::Kind::rank, {}, 3}));
+    }
+    auto checked = parseReplayOptions({"--check", "--mine", "a.quorb", "2"});
+    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(checked));
+    EXPECT_TRUE(std::get<ReplayOptions>(checked).mine);
+    auto plain = parseReplayOptions({"3"});
+    EXPECT_FALSE(std::get<ReplayOptions>(plain).mine);
+}
+
 TEST(ReplayOptions, RefusesBadCommandLinesWithOneLine) {
     struct Case {
         std::vector<std::string_view> args;
@@ -131,6 +148,9 @@ TEST(ReplayOptions, RefusesBadCommandLinesWithOneLine) {
         {{"--fast", "a"}, "unknown option --fast"},
         {{"--all=1", "a"}, "--all takes no value"},
         {{"--check=a"}, "--check takes no value"},
+        {{"--mine", "last"}, "--mine goes with a rank N"},
+        {{"--check", "--mine", "a"}, "--mine goes with a rank N"},
+        {{"--mine=1", "2"}, "--mine takes no value"},
     };
     for (const Case& c : cases) {
         auto result = parseReplayOptions(c.args);
@@ -148,8 +168,9 @@ TEST(ReplayOptions, TheHelpNamesEveryKeyOfThePlayback) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(help.rfind(replayUsageLines(), 0), 0U);
-    EXPECT_NE(replayUsageLines().find("       quorb-replay --html OUT [--all] FILE|N|last\n"),
-              std::string::npos);
+    EXPECT_NE(
+        replayUsageLines().find("       quorb-replay --html OUT [--all] [--mine] FILE|N|last\n"),
+        std::string::npos);
     EXPECT_NE(help.find("  --html OUT  write the replay to OUT as one web page that plays it in a\n"
                         "              browser, and play nothing; - as for --cast\n"),
               std::string::npos);

@@ -8,6 +8,7 @@
 #include "storage/file_error.h"
 #include "storage/files.h"
 #include "storage/score_table.h"
+#include "storage/shared_table.h"
 
 namespace quorb {
 
@@ -26,14 +27,54 @@ std::string apartNote(std::size_t apart) {
            (apart == 1 ? "game is" : "games are") + " ranked with --all)";
 }
 
+constexpr std::string_view kNoGames = "no games folder: neither XDG_STATE_HOME nor HOME says where";
+
+// The ranked games of the table a rank counts, and whether it is the machine's.
+struct RankedTable {
+    std::vector<ScoreEntry> games;
+    std::size_t apart = 0;  // the games ranked only with --all, when it was not given
+    bool machine = false;
+};
+
+RankedTable rankedOf(ScoreTable scores, bool all, bool machine) {
+    RankedTable table;
+    table.machine = machine;
+    if (!all) {
+        table.apart = static_cast<std::size_t>(
+            std::count_if(scores.entries.begin(), scores.entries.end(),
+                          [](const ScoreEntry& entry) { return !isOrdinary(entry); }));
+    }
+    table.games = rankedScores(std::move(scores), all);
+    return table;
+}
+
+// The machine's table unless the player's own is asked for or there is none; else why not.
+std::variant<RankedTable, std::string> rankedTable(FileSystem& files, bool all,
+                                                   const Places& places, const LockWait& wait,
+                                                   const MachineTable& machine) {
+    try {
+        if (machine.path && !machine.mine) {
+            ScoreTable shared = readSharedScores(files, *machine.path, machine.group, wait);
+            if (shared.exists) {
+                return rankedOf(std::move(shared), all, true);
+            }
+        }
+        if (!places.scores) {
+            return std::string("no score table: neither XDG_DATA_HOME nor HOME says where");
+        }
+        return rankedOf(readScores(files, *places.scores, wait), all, false);
+    } catch (const FileError& error) {
+        return std::string(error.what());
+    }
+}
+
 }  // namespace
 
 std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
                                                                const GameChoice& choice, bool all,
                                                                const Places& places,
-                                                               const LockWait& wait) {
-    constexpr std::string_view kNoGames =
-        "no games folder: neither XDG_STATE_HOME nor HOME says where";
+                                                               const LockWait& wait,
+                                                               const MachineTable& machine) {
     if (choice.kind == GameChoice::Kind::file) {
         return std::filesystem::path(choice.file);
     }
@@ -47,38 +88,33 @@ std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files
         }
         return recordings.back();
     }
-    if (!places.scores) {
-        return std::string("no score table: neither XDG_DATA_HOME nor HOME says where");
+    auto found = rankedTable(files, all, places, wait, machine);
+    if (const auto* problem = std::get_if<std::string>(&found)) {
+        return *problem;
     }
-    std::vector<ScoreEntry> ranked;
-    std::size_t apart = 0;  // the games ranked only with --all, when it was not given
-    try {
-        ScoreTable scores = readScores(files, *places.scores, wait);
-        if (!all) {
-            apart = static_cast<std::size_t>(
-                std::count_if(scores.entries.begin(), scores.entries.end(),
-                              [](const ScoreEntry& entry) { return !isOrdinary(entry); }));
-        }
-        ranked = rankedScores(std::move(scores), all);
-    } catch (const FileError& error) {
-        return std::string(error.what());
+    const RankedTable& table = std::get<RankedTable>(found);
+    const std::string listed =
+        std::string("quorb-scores") + (machine.mine ? " --mine" : "") + (all ? " --all" : "");
+    const std::string rank = std::to_string(choice.rank);
+    if (choice.rank > table.games.size()) {
+        return listed + " has no rank " + rank + ": it ranks " + gamesText(table.games.size()) +
+               apartNote(table.apart);
     }
-    const std::string table = all ? "quorb-scores --all" : "quorb-scores";
-    if (choice.rank > ranked.size()) {
-        return table + " has no rank " + std::to_string(choice.rank) + ": it ranks " +
-               gamesText(ranked.size()) + apartNote(apart);
+    const ScoreEntry& game = table.games[choice.rank - 1];
+    if (table.machine && game.user != machine.user) {
+        return "rank " + rank + " of " + listed + " is " + game.user +
+               "'s game: its recording is theirs, not yours to replay";
     }
-    const std::string& recording = ranked[choice.rank - 1].recording;
-    if (recording.empty()) {
-        return "rank " + std::to_string(choice.rank) + " of " + table + " has no recording";
+    if (game.recording.empty()) {
+        return "rank " + rank + " of " + listed + " has no recording";
     }
-    if (recording.find('/') != std::string::npos) {
-        return std::filesystem::path(recording);
+    if (game.recording.find('/') != std::string::npos) {
+        return std::filesystem::path(game.recording);
     }
     if (!places.games) {
         return std::string(kNoGames);
     }
-    return *places.games / recording;
+    return *places.games / game.recording;
 }
 
 std::variant<Recording, std::string> loadRecording(FileSystem& files,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,14 +17,29 @@
 
 namespace quorb {
 
-/// The file of the chosen game: the file itself, the recording of rank N of the score table
-/// (among every game with `all`), a name in the games folder or a path when it holds a '/',
-/// or the newest recording of the games folder; else one line for the player on why there is
-/// none. A locked table is waited for as `wait` says.
+/// The machine's table, which a rank counts unless the player asks for their own.
+struct MachineTable {
+    /// Where it is; nothing for a quorb built without one.
+    std::optional<std::filesystem::path> path;
+    /// The group it must be of (see sharedTableProblem).
+    std::optional<std::uint32_t> group;
+    /// The player's login name: only their games' recordings are theirs to replay.
+    std::string user;
+    /// --mine: the player's own table, whatever the machine keeps.
+    bool mine = false;
+};
+
+/// The file of the chosen game: the file itself, the recording of rank N of the table
+/// quorb-scores lists (the machine's when there is one and `machine` does not say mine, else
+/// the player's own; among every game with `all`), a name in the games folder or a path when
+/// it holds a '/', or the newest recording of the games folder; else one line for the player
+/// on why there is none, as for a rank of the machine's that is another user's game. A locked
+/// table is waited for as `wait` says.
 std::variant<std::filesystem::path, std::string> recordingPath(FileSystem& files,
                                                                const GameChoice& choice, bool all,
                                                                const Places& places,
-                                                               const LockWait& wait);
+                                                               const LockWait& wait,
+                                                               const MachineTable& machine = {});
 
 /// The recording in file, whole and, unless another version is allowed, made by this
 /// version of the game; otherwise one line naming the file and what is wrong with it.

@@ -83,6 +83,77 @@ TEST(RecordingPath, ARankPastTheOrdinaryGamesPointsToTheOthersWithAll) {
               "ranked with --all)");
 }
 
+// The machine's table beside the player's own, as the package makes it.
+struct Machine : Table {
+    Machine() {
+        files.addFile(kShared, "", 0664);
+        files.setOwner(kShared, 0);
+        files.setGroup(kShared, 60);
+        table.path = kShared;
+        table.group = 60;
+        table.user = "alice";
+    }
+    void share(ScoreEntry entry, std::string user) {
+        entry.user = std::move(user);
+        files.addFile(kShared, files.text(kShared) + scoreLine(entry), 0664);
+        files.setOwner(kShared, 0);
+        files.setGroup(kShared, 60);
+    }
+    std::string ranked(std::size_t n, bool all = false, bool mine = false) {
+        MachineTable asked = table;
+        asked.mine = mine;
+        auto found = recordingPath(files, rank(n), all, places, {}, asked);
+        if (const auto* problem = std::get_if<std::string>(&found)) {
+            return "refused: " + *problem;
+        }
+        return std::get<std::filesystem::path>(found).string();
+    }
+    static inline const std::filesystem::path kShared = "/var/games/quorb/scores";
+    MachineTable table;
+};
+
+TEST(RecordingPath, ARankOfTheMachinesTableReplaysOnlyThePlayersOwnGame) {
+    Machine machine;
+    machine.share(scored(90, "bobs.quorb"), "bob");
+    machine.share(scored(50, "mine.quorb"), "alice");
+    machine.share(scored(70, "seeded.quorb", true), "alice");
+    machine.share(scored(30, "/home/alice/at a path.quorb"), "alice");
+    machine.add(scored(5, "own.quorb"));
+    const std::string games = machine.places.games->string();
+    EXPECT_EQ(machine.ranked(1),
+              "refused: rank 1 of quorb-scores is bob's game: its recording is theirs, not yours "
+              "to replay");
+    EXPECT_EQ(machine.ranked(2), games + "/mine.quorb");
+    EXPECT_EQ(machine.ranked(3), "/home/alice/at a path.quorb");
+    EXPECT_EQ(machine.ranked(4),
+              "refused: quorb-scores has no rank 4: it ranks 3 games (1 seeded or debug game is "
+              "ranked with --all)");
+    EXPECT_EQ(machine.ranked(2, true), games + "/seeded.quorb");
+    EXPECT_EQ(machine.ranked(1, false, true), games + "/own.quorb") << "--mine: the own table";
+    EXPECT_EQ(machine.ranked(2, true, true),
+              "refused: quorb-scores --mine --all has no rank 2: it ranks 1 game");
+
+    machine.table.user = "bob";
+    EXPECT_EQ(machine.ranked(1), games + "/bobs.quorb") << "bob's own game, for bob";
+    EXPECT_EQ(machine.ranked(2),
+              "refused: rank 2 of quorb-scores is alice's game: its recording is theirs, not "
+              "yours to replay");
+}
+
+TEST(RecordingPath, WithoutTheMachinesTableARankIsThePlayersOwnAndABadOneIsRefused) {
+    Machine machine;
+    machine.add(scored(5, "own.quorb"));
+    machine.files.remove(Machine::kShared);
+    EXPECT_EQ(machine.ranked(1), machine.places.games->string() + "/own.quorb");
+    machine.files.addFile(Machine::kShared, scoreLine(scored(9, "x.quorb")), 0666);
+    machine.files.setOwner(Machine::kShared, 0);
+    machine.files.setGroup(Machine::kShared, 60);
+    EXPECT_EQ(machine.ranked(1),
+              "refused: cannot read the machine's score table /var/games/quorb/scores: anyone "
+              "may write to it");
+    EXPECT_EQ(machine.ranked(1, false, true), machine.places.games->string() + "/own.quorb");
+}
+
 TEST(RecordingPath, LastIsTheNewestRecordingOfTheGamesFolder) {
     Table table;
     EXPECT_EQ(table.chosen(kLast), "refused: no recordings in " + table.places.games->string());

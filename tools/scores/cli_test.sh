@@ -1,10 +1,13 @@
 #!/bin/sh
-# quorb-scores as a player runs it: cli_test.sh PROGRAM CASE VERSION. Each case prints what
-# went wrong and exits 1, or exits 0. The homes are folders of the case's own, never the real
+# quorb-scores as a player runs it: cli_test.sh PROGRAM CASE VERSION SHARED. Each case prints
+# what went wrong and exits 1, or exits 0 (77: skipped). SHARED is the machine's table the
+# program was built with; the cases list the player's own (--mine) but one, which lists what
+# the program finds where the machine has none. The homes are folders of the case's own, never the real
 # ones. Listings are compared whole, line by line, blanks and all.
 set -u
 scores=$1
 version=${3:-}
+shared=${4:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorb-scores-test.XXXXXX")
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -46,7 +49,7 @@ checkWidth() {
 
 case $2 in
 no_table)
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 ""
     [ "$(cat out)" = "No scores yet: no game has reached its final reckoning." ] ||
         fail "printed: $(cat out)"
@@ -55,7 +58,7 @@ no_table)
 damaged_line)
     mkdir -p data/quorb
     { score 5 Tyr Valkyrie; echo 'this is no score'; score 90 Anhur Wizard; } >"$table"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 "quorb-scores: 1 damaged line skipped"
     checkWidth
     listing="Rank Tithe Score Ending God, profession Turns Lvl Seed Date
@@ -63,7 +66,7 @@ damaged_line)
    2     5    50 died   Tyr, Valkyrie    1627  23    5 2026-12-06"
     printed "$listing"
     score 7 Thoth Wizard | head -c 40 >>"$table"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 "quorb-scores: 2 damaged lines skipped"
     printed "$listing"  # the line cut short is not listed
     ;;
@@ -85,18 +88,18 @@ count)
   10    15   150 died   Mitra, Barbarian  1627  23   15 2026-12-16
   11    14   140 died   Mitra, Barbarian  1627  23   14 2026-12-15
   12     3    30 died   Mitra, Barbarian  1627  23    3 2026-12-04"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 ""
     checkWidth
     printed "$(echo "$every" | head -n 11)"  # ten by default
-    "$scores" -n 3 >out 2>err; status=$?
+    "$scores" --mine -n 3 >out 2>err; status=$?
     expect 0 ""
     printed "$(echo "$every" | head -n 4)"
-    "$scores" -n 99999 >out 2>err; status=$?
+    "$scores" --mine -n 99999 >out 2>err; status=$?
     expect 0 ""
     printed "$every"
     for refused in 0 100000 -1 3x; do
-        "$scores" -n "$refused" >out 2>err; status=$?
+        "$scores" --mine -n "$refused" >out 2>err; status=$?
         [ "$status" -eq 2 ] || fail "-n $refused: exit status $status, not 2"
         [ "$(head -1 err)" = "quorb-scores: -n needs a whole number from 1 to 99999" ] ||
             fail "-n $refused: $(head -1 err)"
@@ -111,12 +114,12 @@ all_marks)
         score 50 Brigit Knight 0 1
         score 60 "Manannan Mac Lir" Knight 1 1
     } >"$table"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 ""
     # No mark column without --all: the seeded and debug games are left out.
     printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
    1    40   400 died   Lugh, Knight     1627  23   40 2026-12-13"
-    "$scores" --all >out 2>err; status=$?
+    "$scores" --mine --all >out 2>err; status=$?
     expect 0 ""
     checkWidth
     printed "Rank    Tithe Score Ending God, profession          Turns Lvl Seed Date
@@ -125,7 +128,7 @@ all_marks)
    3 D     50   500 died   Brigit, Knight            1627  23   50 2026-12-23
    4       40   400 died   Lugh, Knight              1627  23   40 2026-12-13"
     score 80 Lugh Knight 1 >"$table"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 0 ""
     [ "$(cat out)" = "No scores yet but 1 game of a given seed or in debug mode, which --all lists." ] ||
         fail "only a seeded game: $(cat out)"
@@ -133,51 +136,51 @@ all_marks)
 bad_options)
     for args in "--bogus" "-x" "--all=yes" "table" "-n"; do
         # shellcheck disable=SC2086
-        "$scores" $args >out 2>err; status=$?
+        "$scores" --mine $args >out 2>err; status=$?
         [ "$status" -eq 2 ] || fail "$args: exit status $status, not 2"
         [ ! -s out ] || fail "$args: wrote to standard output"
         sed -n 2p err | grep -q '^Usage: quorb-scores ' || fail "$args: no usage after: $(head -1 err)"
     done
-    "$scores" --bogus >out 2>err
+    "$scores" --mine --bogus >out 2>err
     [ "$(head -1 err)" = "quorb-scores: unknown option --bogus" ] || fail "--bogus: $(head -1 err)"
-    "$scores" -h >out 2>err; status=$?
+    "$scores" --mine -h >out 2>err; status=$?
     expect 0 ""
-    "$scores" --help >help 2>err
+    "$scores" --mine --help >help 2>err
     cmp -s out help || fail "-h and --help differ"
     ;;
 unreadable_table)
     mkdir -p "$table"
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 1 "quorb-scores: cannot read the score table $table: Is a directory"
     [ ! -s out ] || fail "a folder for a table: wrote $(cat out)"
     rmdir "$table"
     # A file where its folder should be stops the superuser too.
     mv data/quorb quorb && touch data/quorb
-    "$scores" >out 2>err; status=$?
+    "$scores" --mine >out 2>err; status=$?
     expect 1 "quorb-scores: cannot read the score table $table: Not a directory"
     rm data/quorb && mv quorb data/quorb
     score 5 Tyr Valkyrie >"$table"
     chmod 000 "$table"
     # The superuser reads it all the same; others must be refused.
     if ! cat "$table" >/dev/null 2>&1; then
-        "$scores" >out 2>err; status=$?
+        "$scores" --mine >out 2>err; status=$?
         expect 1 "quorb-scores: cannot read the score table $table: Permission denied"
     fi
     chmod 644 "$table"
     chmod 000 data/quorb
     if ! ls data/quorb >/dev/null 2>&1; then
-        "$scores" >out 2>err; status=$?
+        "$scores" --mine >out 2>err; status=$?
         expect 1 "quorb-scores: cannot read the score table $table: Permission denied"
     fi
     ;;
 no_home)
-    env -u HOME -u XDG_DATA_HOME "$scores" >out 2>err; status=$?
+    env -u HOME -u XDG_DATA_HOME "$scores" --mine >out 2>err; status=$?
     expect 1 "quorb-scores: cannot tell where the score table is: neither XDG_DATA_HOME (an absolute path) nor HOME is set"
-    env -u HOME XDG_DATA_HOME=data "$scores" >out 2>err; status=$?
+    env -u HOME XDG_DATA_HOME=data "$scores" --mine >out 2>err; status=$?
     [ "$status" -eq 1 ] || fail "a relative XDG_DATA_HOME was taken"
     mkdir -p home/.local/share/quorb
     score 33 Ptah Wizard >home/.local/share/quorb/scores
-    env -u XDG_DATA_HOME "$scores" >out 2>err; status=$?
+    env -u XDG_DATA_HOME "$scores" --mine >out 2>err; status=$?
     expect 0 ""
     printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
    1    33   330 died   Ptah, Wizard     1627  23   33 2026-12-06"
@@ -190,7 +193,7 @@ long_listing)
         score 56 Tyr Valkyrie | sed 's|recording=.*|recording=|'
         score 78 Tyr Valkyrie | sed 's|recording=.*|recording=evil\x1b[2J.quorb|'
     } >"$table"
-    "$scores" --long >out 2>err; status=$?
+    "$scores" --mine --long >out 2>err; status=$?
     expect 0 ""
     printed "Rank Tithe Score Ending God, profession Turns Lvl Seed Date
    1    78   780 died   Tyr, Valkyrie    1627  23   78 2026-12-23
@@ -199,29 +202,50 @@ long_listing)
      no recording
    3    12   120 died   Tyr, Valkyrie    1627  23   12 2026-12-13
      20261224T042451Z-12-died.quorb"
-    "$scores" --all --long -n 1 >out 2>err; status=$?
+    "$scores" --mine --all --long -n 1 >out 2>err; status=$?
     expect 0 ""
     printed "Rank   Tithe Score Ending God, profession Turns Lvl Seed Date
    1 S    94   940 died   Tyr, Valkyrie    1627  23   94 2026-12-11
      /home/u/my games/at a path.quorb"
     ;;
 version)
-    "$scores" --version >out 2>err; status=$?
+    "$scores" --mine --version >out 2>err; status=$?
     expect 0 ""
     printed "quorb-scores $version"
-    "$scores" --version --all table >out 2>err; status=$?
+    "$scores" --mine --version --all table >out 2>err; status=$?
     expect 0 ""
     printed "quorb-scores $version"
-    "$scores" --version >/dev/full 2>err; status=$?
+    "$scores" --mine --version >/dev/full 2>err; status=$?
     expect 1 "quorb-scores: cannot write standard output: No space left on device"
     ;;
 full_output)
     mkdir -p data/quorb
     score 5 Tyr Valkyrie >"$table"
-    "$scores" >/dev/full 2>err; status=$?
+    "$scores" --mine >/dev/full 2>err; status=$?
     expect 1 "quorb-scores: cannot write standard output: No space left on device"
-    "$scores" >&- 2>err; status=$?
+    "$scores" --mine >&- 2>err; status=$?
     expect 1 "quorb-scores: cannot write standard output: Bad file descriptor"
+    ;;
+no_machine_table)
+    if [ -n "$shared" ] && [ -e "$shared" ]; then
+        echo "SKIP: this machine has a score table at $shared"
+        exit 77
+    fi
+    mkdir -p data/quorb
+    score 33 Ptah Wizard >"$table"
+    own="Rank Tithe Score Ending God, profession Turns Lvl Seed Date
+   1    33   330 died   Ptah, Wizard     1627  23   33 2026-12-06"
+    "$scores" >out 2>err; status=$?
+    expect 0 ""
+    if [ -n "$shared" ]; then
+        printed "No score table for this machine: these are your own games.
+$own"
+    else
+        printed "$own"  # a quorb built without one lists the player's own as ever
+    fi
+    "$scores" --mine >out 2>err; status=$?
+    expect 0 ""
+    printed "$own"
     ;;
 *)
     fail "no case $2"

@@ -12,16 +12,17 @@ namespace quorb {
 
 namespace {
 
-enum Code : int { kHelp = 'h', kCount = 'n', kAll = 256, kLong, kVersion };
+enum Code : int { kHelp = 'h', kCount = 'n', kAll = 256, kLong, kMine, kVersion };
 
 // ":" first tells a missing value from an unknown option.
 constexpr const char* kShortOptions = ":hn:";
 
 // clang-format off
-constexpr std::array<option, 5> kLongOptions = {{
+constexpr std::array<option, 6> kLongOptions = {{
     {"help",    no_argument, nullptr, kHelp},
     {"all",     no_argument, nullptr, kAll},
     {"long",    no_argument, nullptr, kLong},
+    {"mine",    no_argument, nullptr, kMine},
     {"version", no_argument, nullptr, kVersion},
     {nullptr,   0,           nullptr, 0},
 }};
@@ -52,6 +53,9 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
             case kLong:
                 options.recordings = true;
                 break;
+            case kMine:
+                options.mine = true;
+                break;
             case kVersion:
                 options.version = true;
                 break;
@@ -80,11 +84,12 @@ std::variant<ScoresOptions, std::string> parseScoresOptions(
 }
 
 std::string scoresUsage() {
-    return "Usage: quorb-scores [-n N] [--all] [--long]\n"
+    return "Usage: quorb-scores [-n N] [--all] [--long] [--mine]\n"
            "       quorb-scores --help | --version\n"
            "\n"
-           "Lists the best games of quorb by the god's tithe, one row a game; the rank is\n"
-           "what quorb-replay takes.\n"
+           "Lists the best games of quorb by the god's tithe, one row a game: the games of\n"
+           "every user of this machine, each named in the User column, or your own where the\n"
+           "machine keeps no table. The rank is what quorb-replay takes.\n"
            "\n"
            "  -n N       list the best N games (default 10, at most " +
            std::to_string(kMostListed) +
@@ -92,6 +97,8 @@ std::string scoresUsage() {
            "  --all      rank the games of a given seed (S) and debug games (D) with the\n"
            "             others, marked; quorb-replay --all takes these ranks\n"
            "  --long     name each game's recording below its row\n"
+           "  --mine     list your own games, whatever the machine keeps; quorb-replay\n"
+           "             --mine takes these ranks\n"
            "  --help     show this text\n"
            "  --version  show the version\n";
 }

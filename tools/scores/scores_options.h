@@ -16,6 +16,7 @@ struct ScoresOptions {
     std::size_t count = 10;
     bool all = false;         ///< seeded and debug games too, ranked with the others
     bool recordings = false;  ///< --long: each game's recording named below its row
+    bool mine = false;        ///< --mine: the player's own table, not the machine's
     bool help = false;
     bool version = false;
 };

@@ -31,6 +31,8 @@ TEST(ScoresOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(parsed({"--help"}).help);
     EXPECT_TRUE(parsed({"--al"}).all) << "getopt_long takes a long option's unique start";
     EXPECT_TRUE(parsed({"--long"}).recordings);
+    EXPECT_TRUE(parsed({"--mine"}).mine);
+    EXPECT_FALSE(defaults.mine);
     EXPECT_TRUE(parsed({"--version"}).version);
     const ScoresOptions both = parsed({"--long", "--all", "-n", "2"});
     EXPECT_TRUE(both.recordings && both.all);
@@ -57,6 +59,7 @@ TEST(ScoresOptions, RefusalsSayWhat) {
         {{"--all=yes"}, "--all takes no value"},
         {{"--help=me"}, "--help takes no value"},
         {{"--long=yes"}, "--long takes no value"},
+        {{"--mine=yes"}, "--mine takes no value"},
         {{"--version=1"}, "--version takes no value"},
         {{"-l"}, "unknown option -l"},
         {{"table"}, "unexpected argument table"},
@@ -74,8 +77,9 @@ TEST(ScoresOptions, RefusalsSayWhat) {
 
 TEST(ScoresOptions, UsageNamesEveryOption) {
     const std::string usage = scoresUsage();
-    EXPECT_TRUE(usage.starts_with("Usage: quorb-scores [-n N] [--all] [--long]\n"));
-    for (const std::string_view option : {"-n N", "--all", "--long", "--help", "--version"}) {
+    EXPECT_TRUE(usage.starts_with("Usage: quorb-scores [-n N] [--all] [--long] [--mine]\n"));
+    for (const std::string_view option :
+         {"-n N", "--all", "--long", "--mine", "--help", "--version"}) {
         EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
