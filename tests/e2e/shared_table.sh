@@ -27,15 +27,10 @@ above=$(dirname "$folder")
 installed_game=/usr/games/quorb
 
 # One run at a time on a machine, from whichever build tree: each installs and purges the
-# same package. The lock is on the folder of dpkg's database, which dpkg never flocks, and
-# held by flock alone (-o), so that no game or server started here holds it.
-if [ "${SHARED_TABLE_TEST_LOCKED:-}" != yes ]; then
-    SHARED_TABLE_TEST_LOCKED=yes flock -o -E 200 -w 300 /var/lib/dpkg sh "$0" "$@" && exit 0
-    status=$?
-    [ "$status" != 200 ] || skip "another run of this test held the machine for 300 seconds"
-    exit "$status"
-fi
-unset SHARED_TABLE_TEST_LOCKED
+# same package. The lock is on the folder of dpkg's database, which dpkg never flocks; the
+# users' commands are run without it.
+exec 8</var/lib/dpkg
+flock -w 300 8 || skip "another run of this test held the machine for 300 seconds"
 was=$(dpkg-query -W -f '${db:Status-Status}' quorb 2>/dev/null) || was=not-installed
 [ "$was" = not-installed ] ||
     skip "the package quorb is on this machine ($was): this test would remove it, so it leaves it alone"
@@ -97,25 +92,25 @@ home_of() { getent passwd "$1" | cut -d: -f6; }
 
 # as USER COMMAND...: COMMAND run as USER alone, with a plain environment in USER's home.
 as() {
-    user=$1
+    as_user=$1
     shift
-    setpriv --reuid="$(uid_of "$user")" --regid="$(gid_of "$user")" --init-groups \
-        env -i PATH=/usr/games:/usr/bin:/bin HOME="$(home_of "$user")" "$@"
+    setpriv --reuid="$(uid_of "$as_user")" --regid="$(gid_of "$as_user")" --init-groups \
+        env -i PATH=/usr/games:/usr/bin:/bin HOME="$(home_of "$as_user")" "$@" 8<&-
 }
 
 # start_as USER SEED [VARIABLE=VALUE...]: the installed quorb started in a pane as USER, in
 # USER's home, with the environment's names of the user lying, so that only the password
 # database can name them; the variables given go to the game.
 start_as() {
-    user=$1 seed=$2
+    player=$1 seed=$2
     shift 2
     given=
     for assignment in "$@"; do
         given="$given ${assignment%%=*}='${assignment#*=}'"
     done
     QUORB=$installed_game
-    start_game "started setpriv --reuid=$(uid_of "$user") --regid=$(gid_of "$user") \
---init-groups env -u XDG_STATE_HOME -u XDG_DATA_HOME HOME='$(home_of "$user")' \
+    start_game "started setpriv --reuid=$(uid_of "$player") --regid=$(gid_of "$player") \
+--init-groups env -u XDG_STATE_HOME -u XDG_DATA_HOME HOME='$(home_of "$player")' \
 USER=root LOGNAME=root$given QUORB_SEED=$seed \"\$QUORB\" -p k"
 }
 
@@ -171,6 +166,17 @@ players_lines() { grep -v "$(printf '\tuser=root$')" "$1"; }
 
 # stored NAME: a login name as a line holds it, its "=" escaped.
 stored() { printf '%s' "$1" | sed 's/=/\\x3d/g'; }
+
+# seeds_of FILE USER: the seeds of FILE's lines of USER's games, one a line.
+seeds_of() {
+    want="user=$(stored "$2")" awk -F '\t' '{
+        mine = 0
+        for (i = 1; i <= NF; i++) {
+            if ($i == ENVIRON["want"]) mine = 1
+            if ($i ~ /^seed=/) seed = substr($i, 6)
+        }
+    } mine { print seed }' "$1"
+}
 
 # lines_with FILE FIELD: how many lines of FILE have the tab-separated FIELD.
 lines_with() {
@@ -257,6 +263,7 @@ third_through_paths() {
     done
     expect_link "$home/links/table" "$table"
     expect_link "$home/.local/share/quorb/scores" "$table"
+    rm "$home/.local/share/quorb/scores"
 }
 
 # The third user's games ended by a signal at points from the first screen to the last: the
@@ -376,23 +383,38 @@ make_user "$third" || fail "useradd $third: $(cat "$E2E_DIR/useradd.err")"
 play_as "$first" 7
 play_as "$second" 8
 [ "$(players_lines "$table" | wc -l)" = 2 ] || fail "the table does not hold two lines: $(cat "$table")"
-[ "$(lines_with "$table" "user=$first")" = 1 ] && [ "$(lines_with "$table" "seed=7")" = 1 ] ||
-    fail "the table has no line of $first's game: $(cat "$table")"
-[ "$(lines_with "$table" "user=$(stored "$second")")" = 1 ] && [ "$(lines_with "$table" "seed=8")" = 1 ] ||
-    fail "the table has no line of $second's game: $(cat "$table")"
+for player in "$first:7" "$second:8"; do
+    [ "$(seeds_of "$table" "${player%:*}")" = "${player##*:}" ] ||
+        fail "the table has not one line of ${player%:*}'s game, of seed ${player##*:}: $(cat "$table")"
+done
 expect_own "$first" 7
 expect_own "$second" 8
 snapshot "$(home_of "$first")" >"$E2E_DIR/first.home"
 snapshot "$(home_of "$second")" >"$E2E_DIR/second.home"
 
 as "$third" quorb-scores --all >"$E2E_DIR/listing" 2>&1 || fail "quorb-scores --all as $third failed: $(cat "$E2E_DIR/listing")"
+# Each game replays for its player by its rank there, and for no one else.
 for user in "$first" "$second"; do
-    grep -qF -- "$user" "$E2E_DIR/listing" || fail "quorb-scores --all as $third does not list $user: $(cat "$E2E_DIR/listing")"
+    rank=$(user=$user awk '$2 == ENVIRON["user"] || $3 == ENVIRON["user"] { print $1; exit }' \
+        "$E2E_DIR/listing")
+    [ -n "$rank" ] || fail "quorb-scores --all as $third does not list $user: $(cat "$E2E_DIR/listing")"
+    as "$user" quorb-replay --check --all "$rank" >"$E2E_DIR/replay" 2>&1 ||
+        fail "quorb-replay --check --all $rank as $user failed: $(cat "$E2E_DIR/replay")"
+    ! as "$third" quorb-replay --check --all "$rank" >"$E2E_DIR/replay" 2>&1 ||
+        fail "quorb-replay --check --all $rank as $third replayed the game of $user"
+    grep -qF "is $user's game: its recording is theirs" "$E2E_DIR/replay" ||
+        fail "quorb-replay --check --all $rank as $third said: $(cat "$E2E_DIR/replay")"
 done
 
 third_by_hand
 third_through_paths
 third_signals
+# The third's own table and recordings hold the third's games alone.
+mine=$(home_of "$third")/.local/share/quorb/scores
+[ "$(lines_with "$mine" seed=9)" = "$(wc -l <"$mine")" ] ||
+    fail "the own score table of $third holds other games: $(cat "$mine")"
+ls -A "$(home_of "$third")/.local/state/quorb/games" | grep '\.quorb$' | grep -v -- '-9-' &&
+    fail "the games folder of $third holds other games"
 # The others' homes are as their games left them.
 expect_snapshot "$(home_of "$first")" "$E2E_DIR/first.home"
 expect_snapshot "$(home_of "$second")" "$E2E_DIR/second.home"
