@@ -154,8 +154,7 @@ play_as() {
 # has_field FILE FIELD: every line of FILE has the tab-separated FIELD (taken as it stands:
 # awk -v would read its backslashes as escapes).
 has_field() {
-    want=$2 awk -F '\t' '{ want = ENVIRON["want"] }
-        { found = 0; for (i = 1; i <= NF; i++) if ($i == want) found = 1 }
+    want=$2 awk -F '\t' '{ found = 0; for (i = 1; i <= NF; i++) if ($i == ENVIRON["want"]) found = 1 }
         !found { bad = 1 } END { exit bad || NR == 0 }' "$1"
 }
 
@@ -180,7 +179,7 @@ seeds_of() {
 
 # lines_with FILE FIELD: how many lines of FILE have the tab-separated FIELD.
 lines_with() {
-    want=$2 awk -F '\t' '{ want = ENVIRON["want"]; for (i = 1; i <= NF; i++) if ($i == want) { n++; break } }
+    want=$2 awk -F '\t' '{ for (i = 1; i <= NF; i++) if ($i == ENVIRON["want"]) { n++; break } }
         END { print n + 0 }' "$1"
 }
 
@@ -298,7 +297,8 @@ expect_stat() {
 
 # reinstall: the package installed again over itself, as an upgrade is.
 reinstall() {
-    dpkg -i "$deb" >"$E2E_DIR/dpkg.log" 2>&1 || fail "dpkg -i over the installed package failed: $(cat "$E2E_DIR/dpkg.log")"
+    dpkg -i "$deb" >"$E2E_DIR/dpkg.log" 2>&1 ||
+        fail "dpkg -i over the installed package failed: $(cat "$E2E_DIR/dpkg.log")"
 }
 
 # Installed again: the table keeps its lines and gets its owner and mode back; the
@@ -392,7 +392,8 @@ expect_own "$second" 8
 snapshot "$(home_of "$first")" >"$E2E_DIR/first.home"
 snapshot "$(home_of "$second")" >"$E2E_DIR/second.home"
 
-as "$third" quorb-scores --all >"$E2E_DIR/listing" 2>&1 || fail "quorb-scores --all as $third failed: $(cat "$E2E_DIR/listing")"
+as "$third" quorb-scores --all >"$E2E_DIR/listing" 2>&1 ||
+    fail "quorb-scores --all as $third failed: $(cat "$E2E_DIR/listing")"
 # Each game replays for its player by its rank there, and for no one else.
 for user in "$first" "$second"; do
     rank=$(user=$user awk '$2 == ENVIRON["user"] || $3 == ENVIRON["user"] { print $1; exit }' \
