@@ -11,7 +11,9 @@ namespace quorb {
 
 std::optional<std::string> dropGroup(Credentials& credentials) {
     // Only the effective and saved groups come from the setgid bit; the supplementary groups
-    // are the user's own, as their login gave them, so they are no privilege to give up.
+    // are the user's own, as their login gave them, so they are no privilege to give up. The
+    // kernel keeps a process whose groups changed undumpable, so that its user cannot trace it
+    // or reach the table's descriptor through /proc: nothing here may undo that.
     const Ids before = credentials.groupIds();
     const std::uint32_t real = before.real;
     if (const int error = credentials.setGroupIds({real, real, real}); error != 0) {
@@ -45,11 +47,11 @@ StartUp startUp(Credentials& credentials, FileSystem& files,
         started.refusal = "refusing to run set-user-ID: quorb may be set-group-ID games only";
         return started;
     }
-    if (path) {
-        const Ids groups = credentials.groupIds();
-        const bool privileged = groups.effective != groups.real || groups.saved != groups.real;
-        started.shared =
-            openSharedTable(files, *path, credentials.groupNamed(kSharedGroup), privileged);
+    // Only a quorb started with the group (as installed) keeps the machine's table: one run
+    // from its build tree, by the superuser too, leaves it alone.
+    const Ids groups = credentials.groupIds();
+    if (path && (groups.effective != groups.real || groups.saved != groups.real)) {
+        started.shared = openSharedTable(files, *path, credentials.groupNamed(kSharedGroup));
     }
     if (std::optional<std::string> problem = dropGroup(credentials)) {
         started.shared.file.reset();

@@ -20,8 +20,8 @@ struct StartUp {
 
 /// The first thing quorb does, before it reads anything its user controls (the environment,
 /// the command line, the terminal, files): refuses to run set-user-ID, opens the machine's
-/// table at `path` (nothing: a quorb without one) with the group it was started with, and
-/// gives up that group for good (see dropGroup).
+/// table at `path` (nothing: a quorb without one) with the group it was started with, when
+/// that is not the user's own, and gives up that group for good (see dropGroup).
 StartUp startUp(Credentials& credentials, FileSystem& files,
                 const std::optional<std::filesystem::path>& path);
 

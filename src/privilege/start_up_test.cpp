@@ -171,11 +171,19 @@ TEST(StartUp, AGroupThatCouldBeTakenBackStopsQuorb) {
 TEST(StartUp, WithoutTheGroupOrATableNothingChanges) {
     FakeCredentials credentials;
     credentials.groups = {kPlayer, kPlayer, kPlayer};
-    MemoryFileSystem files;
+    WatchedFiles files(credentials.calls);
+    addTable(files);
     const StartUp plain = startUp(credentials, files, kTable);
     EXPECT_FALSE(plain.refusal || plain.shared.file || plain.shared.problem);
-    EXPECT_EQ(credentials.calls, (std::vector<std::string>{"getgrnam games", "setresgid"}))
-        << "nothing to take back";
+    EXPECT_EQ(credentials.calls, (std::vector<std::string>{"setresgid"}))
+        << "a quorb not started with the group (from its build tree) leaves the table alone, "
+           "and has nothing to take back";
+
+    FakeCredentials root;
+    root.users = {0, 0, 0};
+    root.groups = {0, 0, 0};
+    const StartUp superuser = startUp(root, files, kTable);
+    EXPECT_FALSE(superuser.shared.file) << "the superuser's build-tree quorb too";
 
     FakeCredentials noTable;
     const StartUp none = startUp(noTable, files, std::nullopt);

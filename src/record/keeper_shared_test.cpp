@@ -41,7 +41,7 @@ struct Machine {
         files.addFile(kTable, held, 0664);
         files.setOwner(kTable, 0);
         files.setGroup(kTable, kGamesGroup);
-        shared = openSharedTable(files, kTable, kGamesGroup, true);
+        shared = openSharedTable(files, kTable, kGamesGroup);
         settings.personAtKeys = true;
         settings.places = Places{kGames, kScores};
         settings.shared = &shared;

@@ -66,7 +66,7 @@ std::optional<std::string> sharedTableProblem(const FileStatus& found,
 }
 
 SharedTable openSharedTable(FileSystem& files, const std::filesystem::path& path,
-                            std::optional<std::uint32_t> group, bool privileged) {
+                            std::optional<std::uint32_t> group) {
     SharedTable table;
     table.path = path;
     std::unique_ptr<OpenFile> file;
@@ -75,7 +75,7 @@ SharedTable openSharedTable(FileSystem& files, const std::filesystem::path& path
         requireSharedTable(*file, path, kUse, group);
     } catch (const FileError& failure) {
         const int error = failure.error();
-        if (error == ENOENT || (error == EACCES && !privileged)) {
+        if (error == ENOENT) {
             return table;
         }
         table.problem = error == ELOOP ? fileError(kUse, path, "it is a symbolic link").what()

@@ -37,10 +37,9 @@ std::optional<std::string> sharedTableProblem(const FileStatus& found,
                                               std::optional<std::uint32_t> group);
 
 /// Opens the table at path to append (no link followed, never made) and checks it; never
-/// throws. No file there, or a folder above it missing, is no table and no problem; so is a
-/// table the user may not write when `privileged` is false (a quorb not installed setgid).
+/// throws. No file there, or a folder above it missing, is no table and no problem.
 SharedTable openSharedTable(FileSystem& files, const std::filesystem::path& path,
-                            std::optional<std::uint32_t> group, bool privileged);
+                            std::optional<std::uint32_t> group);
 
 /// Reads the machine's table by name, to list it (no privilege needed), after the same checks;
 /// a line without a user counts as damaged. No file there is a table that does not exist;

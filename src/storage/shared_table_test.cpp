@@ -73,7 +73,7 @@ TEST(SharedTable, OnlyARegularFileOfRootAndGamesThatOthersCannotWriteIsOpened) {
         addTable(files, kHeld);
         c.make(files);
         const std::string was = files.text(kTable);
-        const SharedTable table = openSharedTable(files, kTable, kGames, true);
+        const SharedTable table = openSharedTable(files, kTable, kGames);
         EXPECT_EQ(table.path, kTable);
         EXPECT_EQ(table.problem.value_or(""), c.problem) << c.what;
         EXPECT_EQ(table.file != nullptr, c.problem.empty()) << c.what;
@@ -83,30 +83,28 @@ TEST(SharedTable, OnlyARegularFileOfRootAndGamesThatOthersCannotWriteIsOpened) {
 
 TEST(SharedTable, NoTableIsNoProblemAndAGroupOfNoNameRefusesIt) {
     MemoryFileSystem files;
-    SharedTable none = openSharedTable(files, kTable, kGames, true);
+    SharedTable none = openSharedTable(files, kTable, kGames);
     EXPECT_FALSE(none.file);
     EXPECT_FALSE(none.problem) << "a folder above it missing";
     files.addFolder("/var/games/quorb");
-    none = openSharedTable(files, kTable, kGames, true);
+    none = openSharedTable(files, kTable, kGames);
     EXPECT_FALSE(none.file || none.problem) << "the package not installed";
     EXPECT_FALSE(files.exists(kTable)) << "never made";
 
     addTable(files, kHeld);
-    const SharedTable nameless = openSharedTable(files, kTable, std::nullopt, true);
+    const SharedTable nameless = openSharedTable(files, kTable, std::nullopt);
     EXPECT_FALSE(nameless.file);
     EXPECT_EQ(nameless.problem.value_or(""), "cannot use the machine's score table " +
                                                  kTable.string() + ": there is no group games");
 }
 
-TEST(SharedTable, APermissionRefusedIsAProblemOnlyWhenStartedWithTheGroup) {
+TEST(SharedTable, APermissionRefusedIsAProblem) {
     MemoryFileSystem files;
     addTable(files, kHeld);
     files.fail(MemoryFileSystem::Operation::open, "scores", EACCES, -1);
-    const SharedTable plain = openSharedTable(files, kTable, kGames, false);
-    EXPECT_FALSE(plain.file || plain.problem) << "a quorb not installed setgid plays on quietly";
-    const SharedTable setgid = openSharedTable(files, kTable, kGames, true);
-    EXPECT_FALSE(setgid.file);
-    EXPECT_EQ(setgid.problem.value_or(""),
+    const SharedTable refused = openSharedTable(files, kTable, kGames);
+    EXPECT_FALSE(refused.file);
+    EXPECT_EQ(refused.problem.value_or(""),
               "cannot use the machine's score table " + kTable.string() + ": Permission denied");
 }
 
@@ -114,7 +112,7 @@ TEST(SharedTable, AGameIsAddedAsOneLineAfterWhatTheTableHeld) {
     MemoryFileSystem files;
     const std::string unnamed = scoreLine(game(99, ""));  // no user: not quorb's line
     addTable(files, kHeld + "garbage\n" + unnamed + "cut short");
-    SharedTable table = openSharedTable(files, kTable, kGames, true);
+    SharedTable table = openSharedTable(files, kTable, kGames);
     ASSERT_TRUE(table.file);
     const ScoreEntry added = game(25, "carol\tuser=root");
     const ScoreTable before = addSharedScore(files, *table.file, added, {});
@@ -129,7 +127,7 @@ TEST(SharedTable, AGameIsAddedAsOneLineAfterWhatTheTableHeld) {
 TEST(SharedTable, AFailedWriteLeavesTheTableAsItWas) {
     MemoryFileSystem files;
     addTable(files, kHeld);
-    SharedTable table = openSharedTable(files, kTable, kGames, true);
+    SharedTable table = openSharedTable(files, kTable, kGames);
     ASSERT_TRUE(table.file);
     files.fail(MemoryFileSystem::Operation::write, "scores", ENOSPC);
     try {
@@ -145,7 +143,7 @@ TEST(SharedTable, AFailedWriteLeavesTheTableAsItWas) {
 TEST(SharedTable, ALockHeldByAnotherGameIsWaitedFor) {
     MemoryFileSystem files;
     addTable(files, kHeld);
-    SharedTable table = openSharedTable(files, kTable, kGames, true);
+    SharedTable table = openSharedTable(files, kTable, kGames);
     ASSERT_TRUE(table.file);
     files.lockElsewhere(kTable, LockKind::shared, std::chrono::milliseconds(400));
     addSharedScore(files, *table.file, game(25, "carol"), {});

@@ -37,14 +37,15 @@ for writer in none holding; do
     end_pane
 
     if [ -x "$QUORB_SCORES" ]; then
-        within_deadline quorb-scores "$QUORB_SCORES"
-        [ "$status" = 1 ] || fail "quorb-scores ended with $status"
+        # The player's own table, whatever the machine keeps.
+        within_deadline quorb-scores "$QUORB_SCORES" --mine
+        [ "$status" = 1 ] || fail "quorb-scores --mine ended with $status"
         expect_said "quorb-scores: cannot read the score table $scores: it is not a regular file"
         [ ! -s "$E2E_DIR/out" ] || fail "quorb-scores wrote: $(cat "$E2E_DIR/out")"
     fi
     if [ -x "$QUORB_REPLAY" ]; then
-        within_deadline quorb-replay "$QUORB_REPLAY" 1
-        [ "$status" = 1 ] || fail "quorb-replay 1 ended with $status"
+        within_deadline quorb-replay "$QUORB_REPLAY" --mine 1
+        [ "$status" = 1 ] || fail "quorb-replay --mine 1 ended with $status"
         expect_said "quorb-replay: cannot read the score table $scores: it is not a regular file"
     fi
     [ "$writer" = holding ] && stop "$holder"

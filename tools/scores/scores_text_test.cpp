@@ -65,8 +65,8 @@ TEST(ScoresText, ThePlayersOwnHaveNoUserColumnAndSayWhyWhenTheMachineHasNoTable)
 TEST(ScoresText, TheWidestRowsOfTheMachineStillFitEightyColumns) {
     std::vector<ScoreEntry> entries;
     for (int i = 0; i < 300; ++i) {
-        ScoreEntry entry = game(std::numeric_limits<std::int32_t>::max() - i, "averyverylongname",
-                                "Manannan Mac Lir of the Long Name");
+        ScoreEntry entry = game(0, "averyverylongname", "Manannan Mac Lir of the Long Name");
+        entry.tithe = std::numeric_limits<std::int32_t>::max() - i;
         entry.score = std::numeric_limits<std::int32_t>::min();
         entry.seed = std::numeric_limits<std::uint32_t>::max();
         entry.seedGiven = true;
