@@ -158,11 +158,6 @@ has_field() {
         !found { bad = 1 } END { exit bad || NR == 0 }' "$1"
 }
 
-# players_lines FILE: FILE's lines but those of games played by root. Root may append to the
-# table, and a quorb built elsewhere on this machine and run as root (as other builds' tests
-# are) adds its lines while the package is installed; no user of the test can make one.
-players_lines() { grep -v "$(printf '\tuser=root$')" "$1"; }
-
 # stored NAME: a login name as a line holds it, its "=" escaped.
 stored() { printf '%s' "$1" | sed 's/=/\\x3d/g'; }
 
@@ -209,9 +204,8 @@ expect_added() {
     head -c "$size" "$table" | cmp -s - "$E2E_DIR/table.before" ||
         fail "the table's lines were changed:
 $(diff "$E2E_DIR/table.before" "$table")"
-    tail -c "+$((size + 1))" "$table" >"$E2E_DIR/tail"
-    [ -z "$(tail -c 1 "$E2E_DIR/tail")" ] || fail "the table ends in a part of a line: $(cat "$E2E_DIR/tail")"
-    players_lines "$E2E_DIR/tail" >"$E2E_DIR/added"
+    tail -c "+$((size + 1))" "$table" >"$E2E_DIR/added"
+    [ -z "$(tail -c 1 "$E2E_DIR/added")" ] || fail "the table ends in a part of a line: $(cat "$E2E_DIR/added")"
     added=$(wc -l <"$E2E_DIR/added")
     [ "$added" -le "$1" ] && { [ "${2:-}" != exactly ] || [ "$added" = "$1" ]; } ||
         fail "$added lines were added to the table, not ${2:-at most} $1: $(cat "$E2E_DIR/added")"
@@ -382,7 +376,7 @@ make_user "$third" || fail "useradd $third: $(cat "$E2E_DIR/useradd.err")"
 
 play_as "$first" 7
 play_as "$second" 8
-[ "$(players_lines "$table" | wc -l)" = 2 ] || fail "the table does not hold two lines: $(cat "$table")"
+[ "$(wc -l <"$table")" = 2 ] || fail "the table does not hold two lines: $(cat "$table")"
 for player in "$first:7" "$second:8"; do
     [ "$(seeds_of "$table" "${player%:*}")" = "${player##*:}" ] ||
         fail "the table has not one line of ${player%:*}'s game, of seed ${player##*:}: $(cat "$table")"
