@@ -1,8 +1,8 @@
 # The package as a machine's players meet it: the package made from the build is installed
 # with dpkg; of three users made for the test, two play a seeded game each on a terminal and
 # the third looks at the machine's shared score table and tries every way to change it but
-# playing; the package is installed again over itself, removed (the table kept) and purged
-# (the table gone). The package and the users are removed however the test ends.
+# playing, then meets tables that are not as they must be; the package is installed again
+# over itself, removed (the table kept) and purged (the table gone). The package and the users are removed however the test ends.
 # Usage: shared_table.sh QUORB CPACK BUILD VERSION TABLE, TABLE the path the build gives the
 # shared table. Needs root, dpkg, useradd and setpriv; skipped elsewhere, and where quorb is
 # on the machine already: the test would remove it.
@@ -283,6 +283,43 @@ third_signals() {
     done
 }
 
+# A table that is not as it must be, in the table's place: the game started with the group
+# refuses it in one line, plays to its reckoning, and leaves it as it was.
+bad_tables() {
+    mv "$table" "$E2E_DIR/table.aside"
+    for kind in link fifo group open owner; do
+        case $kind in
+        link)
+            cp -p "$E2E_DIR/table.aside" "$E2E_DIR/elsewhere"
+            ln -s "$E2E_DIR/elsewhere" "$table"
+            why="it is a symbolic link" ;;
+        fifo)
+            mkfifo -m 0664 "$table"
+            chgrp games "$table"
+            why="it is not a regular file" ;;
+        group | open | owner)
+            cp -p "$E2E_DIR/table.aside" "$table"
+            case $kind in
+            # Of a group the player is in: a table the player's own groups could write to.
+            group) chgrp "$(gid_of "$third")" "$table" && why="its group is not games" ;;
+            open) chmod 0666 "$table" && why="anyone may write to it" ;;
+            owner) chown "$(uid_of "$first")" "$table" && why="it does not belong to root" ;;
+            esac ;;
+        esac
+        snapshot "$folder" >"$E2E_DIR/folder.before"
+        start_as "$third" 9
+        finish_game
+        end_pane
+        [ "$(wc -l <"$E2E_DIR/err")" = 1 ] && grep -qF "$table" "$E2E_DIR/err" &&
+            grep -qF "$why" "$E2E_DIR/err" ||
+            fail "a table in the table's place ($kind) was not refused in one line saying \"$why\": $(cat "$E2E_DIR/err")"
+        expect_snapshot "$folder" "$E2E_DIR/folder.before"
+        [ "$kind" != link ] || expect_same "$E2E_DIR/elsewhere" "$E2E_DIR/table.aside"
+        rm "$table"
+    done
+    mv "$E2E_DIR/table.aside" "$table"
+}
+
 # expect_stat PATH OWNER:GROUP MODE
 expect_stat() {
     found=$(stat -c '%U:%G %a' "$1" 2>&1)
@@ -404,6 +441,7 @@ done
 third_by_hand
 third_through_paths
 third_signals
+bad_tables
 # The third's own table and recordings hold the third's games alone.
 mine=$(home_of "$third")/.local/share/quorb/scores
 [ "$(lines_with "$mine" seed=9)" = "$(wc -l <"$mine")" ] ||
