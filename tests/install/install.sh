@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks what a user gets: the programs run from
-# there, their man pages format in section 6, and the licences (quorb's and that of the web
-# player quorb-replay holds) are with the documentation.
+# there, none with privileges, their man pages format in section 6, and the licences (quorb's
+# and that of the web player quorb-replay holds) are with the documentation.
 set -eu
 build=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,6 +10,11 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# Nothing set-user-id or set-group-id, and no folder for a table shared between users: those
+# are the package's to give.
+privileged=$(find "$prefix" -perm /6000)
+[ -z "$privileged" ] || fail "a plain install gives privileges: $privileged"
+[ ! -e "$prefix/var" ] || fail "a plain install makes $prefix/var: $(find "$prefix/var")"
 for program in quorb quorb-replay quorb-scores quorb-sim; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not installed in bin"
     [ -f "$prefix/share/man/man6/$program.6" ] || fail "$program.6 is not installed in man6"

@@ -1,9 +1,11 @@
 # Builds the Debian package from the build tree and checks what a player gets: its file list,
 # its control fields, lintian's verdict, and the unpacked programs, which must behave as the
-# ones in the build tree; for a hardened build, also that lintian finds it hardened.
-# Exits 77 (skipped) only where dpkg-deb is missing.
+# ones in the build tree; for a hardened build, also that lintian finds it hardened; with a
+# shared score table in a folder of its own under /var/games, that the package holds the
+# folder and the scripts that make the table. Exits 77 (skipped) only where dpkg-deb is
+# missing.
 set -eu
-cpack=$1 build=$2 version=$3 quorb=$4 sim=$5 hardening=${6:-hardened}
+cpack=$1 build=$2 version=$3 quorb=$4 sim=$5 hardening=${6:-hardened} shared=${7:-}
 
 if ! command -v dpkg-deb >/dev/null 2>&1; then
     echo "SKIP: dpkg-deb is not installed, so there is no Debian package to check"
@@ -47,10 +49,29 @@ drwxr-xr-x root/root ./usr/share/man/man6/
 -rw-r--r-- root/root ./usr/share/man/man6/quorb-sim.6.gz
 -rw-r--r-- root/root ./usr/share/man/man6/quorb.6.gz
 EOF
+# Every file as root:root, quorb too: its scripts give it the group games once unpacked.
+scripts=
+case $shared in
+/var/games/*/* | /var/lib/games/*/*)
+    folder=$(dirname "$shared")
+    above=$(dirname "$folder")
+    printf 'drwxr-xr-x root/root ./%s/\n' var "${above#/}" "${folder#/}" | sort -u >>"$work/expected"
+    scripts="postinst postrm"
+    ;;
+esac
 diff -u "$work/expected" "$work/files" >"$work/files.diff" ||
     fail "the package's files differ from the expected list: $(cat "$work/files.diff")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
+dpkg-deb -e "$deb" "$work/control"
+found_scripts=$(cd "$work/control" && ls | grep -Ex 'preinst|postinst|prerm|postrm' | paste -sd ' ')
+[ "$found_scripts" = "$scripts" ] ||
+    fail "the package's maintainer scripts are \"$found_scripts\", expected \"$scripts\""
+for script in $scripts; do
+    grep -qF "'$folder'" "$work/control/$script" || fail "$script does not name the folder $folder"
+done
+[ -z "$scripts" ] || grep -qF "'$shared'" "$work/control/postinst" ||
+    fail "postinst does not name the table $shared"
 [ "$(field Package)" = quorb ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), not $arch"
