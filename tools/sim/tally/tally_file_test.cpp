@@ -15,6 +15,7 @@
 #include "sim/views/json.h"
 #include "sim/views/report.h"
 #include "storage/version.h"
+#include "support/tally_files.h"
 
 namespace quorb {
 namespace {
@@ -44,20 +45,8 @@ RunTallies play(const RunDescription& run, unsigned threads = 2) {
     return runGames(request, done);
 }
 
-SavedRun loaded(const std::string& text) {
-    auto result = loadTallies(text);
-    if (const auto* wrong = std::get_if<std::string>(&result)) {
-        ADD_FAILURE() << *wrong;
-        return {};
-    }
-    return std::get<SavedRun>(std::move(result));
-}
-
-std::string loadFault(const std::string& text) {
-    auto result = loadTallies(text);
-    const auto* wrong = std::get_if<std::string>(&result);
-    return wrong != nullptr ? *wrong : std::string("(read)");
-}
+using testing::loaded;
+using testing::loadFault;
 
 // The checksum of a changed file made good again, so that the checks behind it are reached.
 std::string resummed(const std::string& text) {

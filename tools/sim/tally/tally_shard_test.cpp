@@ -10,6 +10,7 @@
 #include "sim/tally/seed_ranges.h"
 #include "sim/tally/tally_file.h"
 #include "sim/tally/tally_format.h"
+#include "support/tally_files.h"
 
 namespace quorb {
 namespace {
@@ -46,20 +47,8 @@ std::string shardFile(std::uint64_t index, std::uint64_t count) {
     return played(shard.seeds(), shard);
 }
 
-SavedRun loaded(const std::string& text) {
-    auto result = loadTallies(text);
-    if (const auto* wrong = std::get_if<std::string>(&result)) {
-        ADD_FAILURE() << *wrong;
-        return {};
-    }
-    return std::get<SavedRun>(std::move(result));
-}
-
-std::string loadFault(const std::string& text) {
-    auto result = loadTallies(text);
-    const auto* wrong = std::get_if<std::string>(&result);
-    return wrong != nullptr ? *wrong : std::string("(read)");
-}
+using testing::loaded;
+using testing::loadFault;
 
 // The file with one line changed and its checksum made good, so that the line is read.
 std::string withLine(std::string text, const std::string& from, const std::string& to) {
