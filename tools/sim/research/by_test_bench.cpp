@@ -11,13 +11,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "cli/program.h"
+#include "sim/research/research_command.h"
+#include "sim/research/research_games.h"
 #include "sim/stats/comparisons.h"
 #include "sim/stats/mean_permutation.h"
 #include "sim/stats/value_histogram.h"
@@ -30,24 +33,7 @@ constexpr std::array<std::uint64_t, 3> kSizes{1000, 2000, 20000};
 constexpr std::uint64_t kDefaultRuns = 2000;
 constexpr int kCellExactBits = 10;  // as a --by cell keeps its tithes
 constexpr double kLevel = 0.05;
-
-// SplitMix64: the runs must be the same on every machine, so no standard distribution.
-class Draws {
-  public:
-    explicit Draws(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t below(std::uint64_t bound) {
-        state_ += 0x9e3779b97f4a7c15ULL;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        return static_cast<std::uint64_t>((static_cast<Wide>(z) * bound) >> 64);
-    }
-
-  private:
-    __extension__ using Wide = unsigned __int128;
-    std::uint64_t state_;
-};
+const Program kProgram("quorb-sim-by-test");
 
 struct Game {
     std::int32_t tithe = 0;
@@ -61,19 +47,6 @@ struct Population {
     std::uint32_t alignments = 0;
 };
 
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 std::uint32_t indexOf(std::vector<std::string>& names, std::string_view name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == name) {
@@ -84,52 +57,43 @@ std::uint32_t indexOf(std::vector<std::string>& names, std::string_view name) {
     return static_cast<std::uint32_t>(names.size() - 1);
 }
 
-std::optional<Population> readPopulation(const char* path, std::string_view policy) {
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        std::fprintf(stderr, "quorb-sim-by-test: cannot read %s\n", path);
+std::optional<Population> readPopulation(const std::string& path, std::string_view policy) {
+    GamesCsv csv(kProgram, path);
+    if (!csv.open()) {
         return std::nullopt;
     }
-    const std::vector<std::string_view> header = fieldsOf(line);
     const std::array<std::string_view, 4> wanted{"policy", "profession", "alignment", "tithe"};
     std::array<std::size_t, 4> where{};
     for (std::size_t c = 0; c < wanted.size(); ++c) {
-        where[c] = header.size();
-        for (std::size_t h = 0; h < header.size(); ++h) {
-            where[c] = header[h] == wanted[c] ? h : where[c];
-        }
-        if (where[c] == header.size()) {
-            std::fprintf(stderr, "quorb-sim-by-test: %s has no %s column\n", path,
-                         std::string(wanted[c]).c_str());
+        const std::optional<std::size_t> found = csv.column(wanted[c]);
+        if (!found) {
             return std::nullopt;
         }
+        where[c] = *found;
     }
     Population population;
     std::vector<std::string> professions;
     std::vector<std::string> alignments;
-    while (std::getline(in, line)) {
-        const std::vector<std::string_view> fields = fieldsOf(line);
-        if (fields.size() != header.size()) {
-            std::fprintf(stderr, "quorb-sim-by-test: %s holds a short row\n", path);
+    while (csv.next()) {
+        if (csv.fields().size() != csv.headerWidth()) {
+            csv.fail(" holds a short row");
             return std::nullopt;
         }
-        if (fields[where[0]] != policy) {
+        if (csv.field(where[0]) != policy) {
             continue;
         }
-        const std::optional<std::int32_t> tithe = wholeNumber<std::int32_t>(fields[where[3]]);
+        const std::optional<std::int32_t> tithe = wholeNumber<std::int32_t>(csv.field(where[3]));
         if (!tithe) {
-            std::fprintf(stderr, "quorb-sim-by-test: %s holds a row without a tithe\n", path);
+            csv.fail(" holds a row without a tithe");
             return std::nullopt;
         }
-        population.games.push_back({*tithe, indexOf(professions, fields[where[1]]),
-                                    indexOf(alignments, fields[where[2]])});
+        population.games.push_back({*tithe, indexOf(professions, csv.field(where[1])),
+                                    indexOf(alignments, csv.field(where[2]))});
     }
     population.professions = static_cast<std::uint32_t>(professions.size());
     population.alignments = static_cast<std::uint32_t>(alignments.size());
     if (population.games.size() < 2) {
-        std::fprintf(stderr, "quorb-sim-by-test: %s holds fewer than 2 games of %s\n", path,
-                     std::string(policy).c_str());
+        csv.fail(" holds fewer than 2 games of " + std::string(policy));
         return std::nullopt;
     }
     return population;
@@ -208,55 +172,47 @@ void measure(const Population& population, std::uint64_t runs) {
     }
 }
 
-}  // namespace
-}  // namespace quorb
+// clang-format off
+constexpr std::array<option, 3> kOptions{{
+    {"policy", required_argument, nullptr, 'p'},
+    {"help",   no_argument,       nullptr, 'h'},
+    {nullptr,  0,                 nullptr, 0},
+}};
+// clang-format on
 
-int main(int argc, char** argv) {
-    const char* const usage = "Usage: quorb-sim-by-test [--policy NAME] GAMES.csv [RUNS]\n";
+int measureRejections(int argc, char** argv) {
+    const ResearchCommand command{
+        kProgram, "Usage: quorb-sim-by-test [--policy NAME] GAMES.csv [RUNS]\n", kOptions.data()};
     std::string policy = "help";
-    const std::array<option, 3> options{{{"policy", required_argument, nullptr, 'p'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {nullptr, 0, nullptr, 0}}};
-    while (true) {
-        const int choice = getopt_long(argc, argv, "", options.data(), nullptr);
-        if (choice == -1) {
-            break;
-        }
-        if (choice == 'p') {
-            policy = optarg;
-        } else if (choice == 'h') {
-            std::fputs(usage, stdout);
-            return 0;
-        } else {
-            std::fputs(usage, stderr);
-            return 2;
-        }
+    const auto games = readGamesCommandLine(
+        command, argc, argv,
+        [&](int, const std::string& value) {
+            policy = value;
+            return std::optional<std::string>();
+        },
+        kDefaultRuns);
+    if (const int* status = std::get_if<int>(&games)) {
+        return *status;
     }
-    const int left = argc - optind;
-    if (left != 1 && left != 2) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    std::uint64_t runs = quorb::kDefaultRuns;
-    if (left == 2) {
-        const std::optional<std::uint64_t> given =
-            quorb::wholeNumber<std::uint64_t>(argv[optind + 1], 1);
-        if (!given) {
-            std::fprintf(stderr, "quorb-sim-by-test: RUNS must be a whole number above 0\n");
-            return 2;
-        }
-        runs = *given;
-    }
-    const std::optional<quorb::Population> population = quorb::readPopulation(argv[optind], policy);
+    const auto& [path, runs] = std::get<GamesArguments>(games);
+    const std::optional<Population> population = readPopulation(path, policy);
     if (!population) {
-        return 1;
+        return kFailed;
     }
     std::printf(
         "%llu runs of each size drawn with replacement from the %zu games of %s in %s,\n"
         "their rows' labels shuffled; the share of runs whose test rejects at 5%% "
         "(its standard error)\n",
         static_cast<unsigned long long>(runs), population->games.size(), policy.c_str(),
-        argv[optind]);
-    quorb::measure(*population, runs);
-    return 0;
+        path.c_str());
+    measure(*population, runs);
+    return kSucceeded;
+}
+
+}  // namespace
+}  // namespace quorb
+
+int main(int argc, char** argv) {
+    return quorb::kProgram.run(
+        [&] { return quorb::kProgram.finish(quorb::measureRejections(argc, argv)); });
 }

@@ -14,13 +14,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "cli/program.h"
+#include "sim/research/research_command.h"
+#include "sim/research/research_games.h"
 #include "sim/stats/intervals.h"
 #include "sim/stats/moments.h"
 #include "sim/stats/value_histogram.h"
@@ -33,6 +36,8 @@ namespace {
 
 constexpr std::array<std::uint64_t, 6> kSizes{30, 100, 300, 500, 1000, 3000};
 constexpr std::uint64_t kDefaultRuns = 2000;
+constexpr std::string_view kNoCell = "      none     ";  // as wide as a cell
+const Program kProgram("quorb-sim-coverage");
 
 // The figures measured, in the order of a policy's fields: the measures, the counts per game
 // and the tithe against the first policy; then the score against it, which the pairs keep.
@@ -64,37 +69,6 @@ std::string_view columnName(const Figure& figure) {
     return name;
 }
 
-// SplitMix64: the runs must be the same on every machine, so no standard distribution.
-class Draws {
-  public:
-    explicit Draws(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t below(std::uint64_t bound) {
-        state_ += 0x9e3779b97f4a7c15ULL;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        return static_cast<std::uint64_t>((static_cast<Wide>(z) * bound) >> 64);
-    }
-
-  private:
-    __extension__ using Wide = unsigned __int128;
-    std::uint64_t state_;
-};
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 // One policy's games: the game numbers, and each figure's values in the order of the figures.
 struct Population {
     std::string policy;
@@ -108,17 +82,6 @@ struct RowFilter {
     std::string profession;
 };
 
-std::optional<std::size_t> columnOf(const std::vector<std::string_view>& header,
-                                    std::string_view name, const char* path) {
-    const auto found = std::find(header.begin(), header.end(), name);
-    if (found == header.end()) {
-        std::fprintf(stderr, "quorb-sim-coverage: %s has no %s column\n", path,
-                     std::string(name).c_str());
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - header.begin());
-}
-
 // Where each column the populations need lies in a row.
 struct Layout {
     std::size_t game = 0;
@@ -127,23 +90,22 @@ struct Layout {
     std::vector<std::size_t> values;  // in the order of the figures
 };
 
-std::optional<Layout> layoutOf(std::string_view headerLine, const std::vector<Figure>& figures,
-                               const RowFilter& filter, const char* path) {
-    const std::vector<std::string_view> header = fieldsOf(headerLine);
-    const std::optional<std::size_t> game = columnOf(header, "game", path);
-    const std::optional<std::size_t> policy = columnOf(header, "policy", path);
+std::optional<Layout> layoutOf(const GamesCsv& csv, const std::vector<Figure>& figures,
+                               const RowFilter& filter) {
+    const std::optional<std::size_t> game = csv.column("game");
+    const std::optional<std::size_t> policy = csv.column("policy");
     if (!game || !policy) {
         return std::nullopt;
     }
     Layout layout{*game, *policy, std::nullopt, {}};
     if (!filter.profession.empty()) {
-        layout.profession = columnOf(header, "profession", path);
+        layout.profession = csv.column("profession");
         if (!layout.profession) {
             return std::nullopt;
         }
     }
     for (const Figure& figure : figures) {
-        const std::optional<std::size_t> found = columnOf(header, columnName(figure), path);
+        const std::optional<std::size_t> found = csv.column(columnName(figure));
         if (!found) {
             return std::nullopt;
         }
@@ -152,17 +114,14 @@ std::optional<Layout> layoutOf(std::string_view headerLine, const std::vector<Fi
     return layout;
 }
 
-// Adds one row to its policy's population; false, with a message, for a row without a number.
-bool addRow(std::string_view line, std::uint64_t row, const Layout& layout, const RowFilter& filter,
-            std::vector<Population>& populations, const char* path) {
-    const std::vector<std::string_view> fields = fieldsOf(line);
-    const auto field = [&](std::size_t at) {
-        return at < fields.size() ? fields[at] : std::string_view();
-    };
-    if (layout.profession && field(*layout.profession) != filter.profession) {
+// Adds the row read to its policy's population; false, with a message, for a row without a
+// number.
+bool addRow(const GamesCsv& csv, const Layout& layout, const RowFilter& filter,
+            std::vector<Population>& populations) {
+    if (layout.profession && csv.field(*layout.profession) != filter.profession) {
         return true;
     }
-    const std::string_view policy = field(layout.policy);
+    const std::string_view policy = csv.field(layout.policy);
     auto found = std::find_if(populations.begin(), populations.end(),
                               [&](const Population& p) { return p.policy == policy; });
     if (found == populations.end()) {
@@ -170,20 +129,17 @@ bool addRow(std::string_view line, std::uint64_t row, const Layout& layout, cons
         populations.back().columns.resize(layout.values.size());
         found = populations.end() - 1;
     }
-    const std::optional<std::uint64_t> game = wholeNumber<std::uint64_t>(field(layout.game));
+    const std::string line = ", line " + std::to_string(csv.line()) + ": ";
+    const std::optional<std::uint64_t> game = wholeNumber<std::uint64_t>(csv.field(layout.game));
     if (!game) {
-        std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no game\n", path,
-                     static_cast<unsigned long long>(row));
-        return false;
+        return csv.fail(line + "no game");
     }
     found->games.push_back(*game);
     for (std::size_t c = 0; c < layout.values.size(); ++c) {
         const std::optional<std::int32_t> value =
-            wholeNumber<std::int32_t>(field(layout.values[c]));
+            wholeNumber<std::int32_t>(csv.field(layout.values[c]));
         if (!value) {
-            std::fprintf(stderr, "quorb-sim-coverage: %s, line %llu: no number in column %zu\n",
-                         path, static_cast<unsigned long long>(row), layout.values[c] + 1);
-            return false;
+            return csv.fail(line + "no number in column " + std::to_string(layout.values[c] + 1));
         }
         found->columns[c].push_back(*value);
     }
@@ -192,35 +148,31 @@ bool addRow(std::string_view line, std::uint64_t row, const Layout& layout, cons
 
 // Each policy's games, in the order the file first names them; a difference column holds the
 // value less the first policy's on the same game.
-std::optional<std::vector<Population>> readPopulations(const char* path,
+std::optional<std::vector<Population>> readPopulations(const std::string& path,
                                                        const std::vector<Figure>& figures,
                                                        const RowFilter& filter) {
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        std::fprintf(stderr, "quorb-sim-coverage: cannot read %s\n", path);
+    GamesCsv csv(kProgram, path);
+    if (!csv.open()) {
         return std::nullopt;
     }
-    const std::optional<Layout> layout = layoutOf(line, figures, filter, path);
+    const std::optional<Layout> layout = layoutOf(csv, figures, filter);
     if (!layout) {
         return std::nullopt;
     }
     std::vector<Population> populations;
-    for (std::uint64_t row = 2; std::getline(in, line); ++row) {
-        if (!addRow(line, row, *layout, filter, populations, path)) {
+    while (csv.next()) {
+        if (!addRow(csv, *layout, filter, populations)) {
             return std::nullopt;
         }
     }
     if (populations.empty() || populations.front().games.size() < 2) {
-        std::fprintf(stderr, "quorb-sim-coverage: %s holds fewer than 2 games of that choice\n",
-                     path);
+        csv.fail(" holds fewer than 2 games of that choice");
         return std::nullopt;
     }
     const Population& first = populations.front();
     for (Population& population : populations) {
         if (population.games != first.games) {
-            std::fprintf(stderr, "quorb-sim-coverage: %s: policy %s played other games than %s\n",
-                         path, population.policy.c_str(), first.policy.c_str());
+            csv.fail(": policy " + population.policy + " played other games than " + first.policy);
             return std::nullopt;
         }
     }
@@ -236,30 +188,10 @@ std::optional<std::vector<Population>> readPopulations(const char* path,
     return populations;
 }
 
-struct Tally {
-    std::uint64_t held = 0;
-    std::uint64_t below = 0;  // the interval lies wholly below the true figure
-    std::uint64_t given = 0;
-
-    void count(double low, double high, double truth) {
-        ++given;
-        held += low <= truth && truth <= high ? 1 : 0;
-        below += high < truth ? 1 : 0;
-    }
-    std::optional<double> coverage() const {
-        return given == 0 ? std::nullopt
-                          : std::optional(static_cast<double>(held) / static_cast<double>(given));
-    }
-    std::string shown() const {
-        if (given == 0) {
-            return "      none     ";
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f (%.3f)", *coverage(),
-                      static_cast<double>(below) / static_cast<double>(given));
-        return text;
-    }
-};
+// The share of intervals that held; nothing where none was given.
+std::optional<double> heldShare(const Coverage& coverage) {
+    return coverage.given == 0 ? std::nullopt : std::optional(coverage.share(coverage.held));
+}
 
 // The population's nearest-rank quantile: the true figure the intervals aim at.
 std::int32_t nearestRank(std::vector<std::int32_t> values, double fraction) {
@@ -271,7 +203,7 @@ std::int32_t nearestRank(std::vector<std::int32_t> values, double fraction) {
 
 // The intervals measured: the normal one, Hall's, and the median's and 90th percentile's.
 enum Column : std::uint8_t { kNormal, kHall, kMedian, kNinetieth, kColumnCount };
-using Tallies = std::array<Tally, kColumnCount>;
+using Tallies = std::array<Coverage, kColumnCount>;
 
 // The true figures of a population.
 struct Truth {
@@ -333,11 +265,13 @@ void measure(const Figure& figure, const std::vector<std::int32_t>& population, 
     for (std::size_t s = 0; s < kSizes.size(); ++s) {
         const Tallies tallies = measureSize(population, truth, difference, kSizes[s], runs, key);
         std::printf("  %7llu  %-15s  %-15s  %-15s  %-15s\n",
-                    static_cast<unsigned long long>(kSizes[s]), tallies[kNormal].shown().c_str(),
-                    tallies[kHall].shown().c_str(), tallies[kMedian].shown().c_str(),
-                    tallies[kNinetieth].shown().c_str());
+                    static_cast<unsigned long long>(kSizes[s]),
+                    coverageCell(tallies[kNormal], false, kNoCell).c_str(),
+                    coverageCell(tallies[kHall], false, kNoCell).c_str(),
+                    coverageCell(tallies[kMedian], false, kNoCell).c_str(),
+                    coverageCell(tallies[kNinetieth], false, kNoCell).c_str());
         for (const Column c : {kNormal, kHall}) {
-            const std::optional<double> coverage = tallies[c].coverage();
+            const std::optional<double> coverage = heldShare(tallies[c]);
             auto& kept = lowest[c == kNormal ? 0 : 1][s];
             if (coverage && (!kept || *coverage < *kept)) {
                 kept = coverage;
@@ -401,64 +335,54 @@ bool measureAll(const std::vector<Population>& populations, const std::vector<Fi
         }
     }
     if (measured == 0) {
-        std::fprintf(stderr, "quorb-sim-coverage: no games of policy %s\n", filter.policy.c_str());
+        kProgram.fail("no games of policy " + filter.policy);
         return false;
     }
     printLowest(figures, lowest, measured);
     return true;
 }
 
+// clang-format off
+constexpr std::array<option, 4> kOptions{{
+    {"policy",     required_argument, nullptr, 'p'},
+    {"profession", required_argument, nullptr, 'f'},
+    {"help",       no_argument,       nullptr, 'h'},
+    {nullptr,      0,                 nullptr, 0},
+}};
+// clang-format on
+
+int measureCoverage(int argc, char** argv) {
+    const ResearchCommand command{
+        kProgram,
+        "Usage: quorb-sim-coverage [--policy NAME] [--profession NAME] GAMES.csv [RUNS]\n",
+        kOptions.data()};
+    RowFilter filter;
+    const auto games = readGamesCommandLine(
+        command, argc, argv,
+        [&](int code, const std::string& value) {
+            (code == 'p' ? filter.policy : filter.profession) = value;
+            return std::optional<std::string>();
+        },
+        kDefaultRuns);
+    if (const int* status = std::get_if<int>(&games)) {
+        return *status;
+    }
+    const auto& [path, runs] = std::get<GamesArguments>(games);
+    const std::vector<Figure> figures = measuredFigures();
+    const auto populations = readPopulations(path, figures, filter);
+    if (!populations) {
+        return kFailed;
+    }
+    std::printf("%llu runs of each size, drawn with replacement from %s%s%s\n",
+                static_cast<unsigned long long>(runs), path.c_str(),
+                filter.profession.empty() ? "" : ", profession ", filter.profession.c_str());
+    return measureAll(*populations, figures, filter, runs) ? kSucceeded : kFailed;
+}
+
 }  // namespace
 }  // namespace quorb
 
 int main(int argc, char** argv) {
-    const char* const usage =
-        "Usage: quorb-sim-coverage [--policy NAME] [--profession NAME] GAMES.csv [RUNS]\n";
-    quorb::RowFilter filter;
-    const std::array<option, 4> options{{{"policy", required_argument, nullptr, 'p'},
-                                         {"profession", required_argument, nullptr, 'f'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {nullptr, 0, nullptr, 0}}};
-    while (true) {
-        const int choice = getopt_long(argc, argv, "", options.data(), nullptr);
-        if (choice == -1) {
-            break;
-        }
-        if (choice == 'p') {
-            filter.policy = optarg;
-        } else if (choice == 'f') {
-            filter.profession = optarg;
-        } else if (choice == 'h') {
-            std::fputs(usage, stdout);
-            return 0;
-        } else {
-            std::fputs(usage, stderr);
-            return 2;
-        }
-    }
-    const int left = argc - optind;
-    if (left != 1 && left != 2) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    std::uint64_t runs = quorb::kDefaultRuns;
-    if (left == 2) {
-        const std::optional<std::uint64_t> given =
-            quorb::wholeNumber<std::uint64_t>(argv[optind + 1], 1);
-        if (!given) {
-            std::fprintf(stderr, "quorb-sim-coverage: RUNS must be a whole number above 0\n");
-            return 2;
-        }
-        runs = *given;
-    }
-    const char* const path = argv[optind];
-    const std::vector<quorb::Figure> figures = quorb::measuredFigures();
-    const auto populations = quorb::readPopulations(path, figures, filter);
-    if (!populations) {
-        return 1;
-    }
-    std::printf("%llu runs of each size, drawn with replacement from %s%s%s\n",
-                static_cast<unsigned long long>(runs), path,
-                filter.profession.empty() ? "" : ", profession ", filter.profession.c_str());
-    return quorb::measureAll(*populations, figures, filter, runs) ? 0 : 1;
+    return quorb::kProgram.run(
+        [&] { return quorb::kProgram.finish(quorb::measureCoverage(argc, argv)); });
 }

@@ -15,9 +15,15 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "cli/getopt_arguments.h"
+#include "cli/program.h"
+#include "sim/research/research_command.h"
+#include "sim/research/research_games.h"
 #include "sim/run/headless.h"
 #include "sim/stats/comparisons.h"
 #include "sim/stats/intervals.h"
@@ -34,6 +40,7 @@ constexpr std::array<AnswerPolicy, 4> kAgainstHelp{AnswerPolicy::ignore, AnswerP
 constexpr std::array<const char*, 2> kMeasures{"tithe", "score"};
 constexpr std::uint32_t kTruthSeeds = 3'000'000'000U;  // far from the blocks' seeds
 constexpr std::uint32_t kBlockSeeds = 1'000'000'000U;
+const Program kProgram("quorb-sim-paired-coverage");
 
 // One seed's differences from help: [measure][policy].
 using Differences = std::array<std::array<std::int64_t, kAgainstHelp.size()>, kMeasures.size()>;
@@ -49,38 +56,6 @@ Differences differencesOf(std::uint32_t seed) {
     }
     return differences;
 }
-
-struct Coverage {
-    std::uint64_t given = 0;
-    std::uint64_t held = 0;
-    std::uint64_t below = 0;  // wholly below the truth
-    std::uint64_t above = 0;  // wholly above it
-
-    void count(double low, double high, double truth) {
-        ++given;
-        held += low <= truth && truth <= high ? 1 : 0;
-        below += high < truth ? 1 : 0;
-        above += low > truth ? 1 : 0;
-    }
-    void merge(const Coverage& other) {
-        given += other.given;
-        held += other.held;
-        below += other.below;
-        above += other.above;
-    }
-    std::string shown() const {
-        if (given == 0) {
-            return "none";
-        }
-        const auto share = [&](std::uint64_t part) {
-            return static_cast<double>(part) / static_cast<double>(given);
-        };
-        char text[48];
-        std::snprintf(text, sizeof text, "%.3f (%.3f %.3f)", share(held), share(below),
-                      share(above));
-        return text;
-    }
-};
 
 // [measure][policy][size]: the normal interval, the skew-corrected one, and the t test of the
 // true difference (how often its p value is below 5%, which it should be 5% of the time).
@@ -210,68 +185,71 @@ void print(const Tallies& tallies, const Truth& truth) {
                 std::printf("%6llu %6llu  %-22s  %-22s  %-22s  %.3f\n",
                             static_cast<unsigned long long>(kSizes[s]),
                             static_cast<unsigned long long>(tallies.normal[m][p][s].given),
-                            tallies.normal[m][p][s].shown().c_str(),
-                            tallies.hall[m][p][s].shown().c_str(),
-                            tallies.hull[m][p][s].shown().c_str(),
+                            coverageCell(tallies.normal[m][p][s], true, "none").c_str(),
+                            coverageCell(tallies.hall[m][p][s], true, "none").c_str(),
+                            coverageCell(tallies.hull[m][p][s], true, "none").c_str(),
                             static_cast<double>(t.held) / static_cast<double>(t.given));
             }
         }
     }
 }
 
+// clang-format off
+constexpr std::array<option, 5> kOptions{{
+    {"truth",   required_argument, nullptr, 't'},
+    {"blocks",  required_argument, nullptr, 'b'},
+    {"threads", required_argument, nullptr, 'j'},
+    {"help",    no_argument,       nullptr, 'h'},
+    {nullptr,   0,                 nullptr, 0},
+}};
+// clang-format on
+constexpr std::uint64_t kMostOfEach = 100'000'000;
+
+int measurePairedCoverage(int argc, char** argv) {
+    const ResearchCommand command{
+        kProgram, "Usage: quorb-sim-paired-coverage [--truth SEEDS] [--blocks N] [--threads T]\n",
+        kOptions.data()};
+    std::uint64_t truthSeeds = 1'000'000;
+    std::uint64_t blocks = 200;
+    std::uint64_t threads = 4;
+    const auto words = readCommandLine(
+        command, argc, argv, [&](int code, const std::string& value) -> std::optional<std::string> {
+            const std::optional<std::uint64_t> given =
+                wholeNumber<std::uint64_t>(value, 1, kMostOfEach);
+            if (!given) {
+                return GetoptArguments::longName(kOptions.data(), code) +
+                       " needs a whole number from 1 to " + std::to_string(kMostOfEach);
+            }
+            (code == 't' ? truthSeeds : code == 'b' ? blocks : threads) = *given;
+            return std::nullopt;
+        });
+    if (const int* status = std::get_if<int>(&words)) {
+        return *status;
+    }
+    if (const auto& rest = std::get<std::vector<std::string>>(words); !rest.empty()) {
+        return kProgram.refuse("unexpected argument " + rest.front(), command.usage);
+    }
+    const auto workers = static_cast<unsigned>(std::min<std::uint64_t>(threads, 64));
+    const Truth truth = truthOf(truthSeeds, workers);
+    std::printf("truth from %llu seeds from %u; %llu blocks of %llu fresh seeds from %u\n",
+                static_cast<unsigned long long>(truthSeeds), kTruthSeeds,
+                static_cast<unsigned long long>(blocks), static_cast<unsigned long long>(kBlock),
+                kBlockSeeds);
+    std::vector<Tallies> perBlock(blocks);
+    onThreads(blocks, workers,
+              [&](std::uint64_t block) { perBlock[block] = blockTallies(block, truth); });
+    Tallies all;
+    for (const Tallies& block : perBlock) {
+        all.merge(block);
+    }
+    print(all, truth);
+    return kSucceeded;
+}
+
 }  // namespace
 }  // namespace quorb
 
 int main(int argc, char** argv) {
-    const char* const usage =
-        "Usage: quorb-sim-paired-coverage [--truth SEEDS] [--blocks N] [--threads T]\n";
-    std::uint64_t truthSeeds = 1'000'000;
-    std::uint64_t blocks = 200;
-    std::uint64_t threads = 4;
-    const std::array<option, 5> options{{{"truth", required_argument, nullptr, 't'},
-                                         {"blocks", required_argument, nullptr, 'b'},
-                                         {"threads", required_argument, nullptr, 'j'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {nullptr, 0, nullptr, 0}}};
-    while (true) {
-        const int choice = getopt_long(argc, argv, "", options.data(), nullptr);
-        if (choice == -1) {
-            break;
-        }
-        std::uint64_t* const target = choice == 't'   ? &truthSeeds
-                                      : choice == 'b' ? &blocks
-                                      : choice == 'j' ? &threads
-                                                      : nullptr;
-        if (choice == 'h') {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        const std::optional<std::uint64_t> given =
-            target == nullptr ? std::nullopt : quorb::wholeNumber<std::uint64_t>(optarg, 1);
-        if (!given || *given > 100'000'000) {
-            std::fputs(usage, stderr);
-            return 2;
-        }
-        *target = *given;
-    }
-    if (optind != argc) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    const auto workers = static_cast<unsigned>(std::min<std::uint64_t>(threads, 64));
-    const quorb::Truth truth = quorb::truthOf(truthSeeds, workers);
-    std::printf("truth from %llu seeds from %u; %llu blocks of %llu fresh seeds from %u\n",
-                static_cast<unsigned long long>(truthSeeds), quorb::kTruthSeeds,
-                static_cast<unsigned long long>(blocks),
-                static_cast<unsigned long long>(quorb::kBlock), quorb::kBlockSeeds);
-    std::vector<quorb::Tallies> perBlock(blocks);
-    quorb::onThreads(blocks, workers, [&](std::uint64_t block) {
-        perBlock[block] = quorb::blockTallies(block, truth);
-    });
-    quorb::Tallies all;
-    for (const quorb::Tallies& block : perBlock) {
-        all.merge(block);
-    }
-    quorb::print(all, truth);
-    return 0;
+    return quorb::kProgram.run(
+        [&] { return quorb::kProgram.finish(quorb::measurePairedCoverage(argc, argv)); });
 }

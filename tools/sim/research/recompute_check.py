@@ -79,6 +79,19 @@ def half_width(values, name=None):
     return Z95 * math.sqrt(variance / n)
 
 
+def skew_corrected(mean, se, skew, n):
+    """Hall's interval around mean, by the inverse of his cubic transformation."""
+    a = skew / (3 * math.sqrt(n))
+    b = skew / (6 * math.sqrt(n))
+
+    def inverse(y):
+        if abs(a) < 1e-12:
+            return y - b
+        x = 1 + 3 * a * (y - b)
+        return (math.copysign(abs(x) ** (1 / 3), x) - 1) / a
+    return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
+
+
 def hall(values, exact_bits, name):
     n = len(values)
     if n < INTERVAL_GAMES[name]:
@@ -90,15 +103,7 @@ def hall(values, exact_bits, name):
     cubes = sum((lowest(v, exact_bits) - mean) ** 3 for v in values)
     second = spread / n
     skew = cubes / n / (second * math.sqrt(second))
-    a = skew / (3 * math.sqrt(n))
-    b = skew / (6 * math.sqrt(n))
-
-    def inverse(y):
-        if abs(a) < 1e-12:
-            return y - b
-        x = 1 + 3 * a * (y - b)
-        return (math.copysign(abs(x) ** (1 / 3), x) - 1) / a
-    return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
+    return skew_corrected(mean, se, skew, n)
 
 
 PAIRED_SEEDS = 3000  # the fewest seeds whose paired differences get an interval
@@ -116,15 +121,7 @@ def paired_hall(values):
         return [mean, mean]
     second = spread / n
     skew = sum((v - mean) ** 3 for v in values) / n / (second * math.sqrt(second))
-    a = skew / (3 * math.sqrt(n))
-    b = skew / (6 * math.sqrt(n))
-
-    def inverse(y):
-        if abs(a) < 1e-12:
-            return y - b
-        x = 1 + 3 * a * (y - b)
-        return (math.copysign(abs(x) ** (1 / 3), x) - 1) / a
-    return [mean - se * inverse(Z95), mean - se * inverse(-Z95)]
+    return skew_corrected(mean, se, skew, n)
 
 
 def newcombe(both, first_only, second_only, neither):
