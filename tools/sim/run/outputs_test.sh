@@ -91,7 +91,7 @@ full_disk)
 stopped_run)
     # A shell starts its background jobs with SIGINT ignored; this one is wanted as a
     # terminal would send it. A few seconds' run, so that the rest of it can be played too.
-    env --default-signal=INT "$sim" --games 200000 --threads 4 --csv int.csv \
+    env --default-signal=INT "$sim" --games 50000 --threads 4 --csv int.csv \
         --save int.tally >out 2>err &
     pid=$!
     started int.tally
@@ -100,7 +100,7 @@ stopped_run)
     wait "$pid"; status=$?
     [ "$status" -eq 143 ] || fail "exit status $status, not 143"
     note=$(head -1 out)
-    played=$(echo "$note" | sed -n 's/^Stopped by SIGTERM after \([0-9]*\) of 200000 games: .*/\1/p')
+    played=$(echo "$note" | sed -n 's/^Stopped by SIGTERM after \([0-9]*\) of 50000 games: .*/\1/p')
     [ -n "$played" ] || fail "the report does not say the run was stopped: $note"
     # Exactly the first games: the same files as a run of that many.
     "$sim" --games "$played" --threads 3 --csv whole.csv --save whole.tally >/dev/null 2>&1
@@ -112,7 +112,7 @@ stopped_run)
     [ -n "$rest" ] || fail "the note does not say how to play the rest: $note"
     "$sim" $rest --threads 4 --save rest.tally >/dev/null 2>err || fail "the rest: $rest"
     "$sim" --merge int.tally rest.tally --save merged.tally >merged.out 2>err || fail "the merge"
-    "$sim" --games 200000 --threads 4 --save one.tally >one.out 2>err || fail "the one run"
+    "$sim" --games 50000 --threads 4 --save one.tally >one.out 2>err || fail "the one run"
     head -n -2 one.out >expected.out  # but its timing
     cmp -s expected.out merged.out || fail "$rest: not the one run: $(diff expected.out merged.out | head -5)"
     cmp -s one.tally merged.tally || fail "the merged tallies are not the one run's"

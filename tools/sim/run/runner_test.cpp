@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,9 +31,9 @@ RunRequest request(std::uint64_t games, unsigned threads) {
     return asked;
 }
 
-// The first chunk's thread is held until the other thread has played the second chunk and
-// taken the third, which stops the run: the first and the third are still played, and no
-// seed is left out before the last tallied.
+// The thread of the first chunk to reach the hook is held until the other thread has played
+// its chunk and taken the third, which stops the run: the held chunk and the third are still
+// played, and no seed is left out before the last tallied.
 TEST(RunGames, AStopWhileAChunkIsHeldLeavesNoGapInTheSeeds) {
     std::atomic<bool> stop{false};
     RunRequest held = request(100000, 2);
@@ -58,6 +59,8 @@ TEST(RunGames, AStopWhileAChunkIsHeldLeavesNoGapInTheSeeds) {
     const RunTallies tallies = runGames(held, done);
 
     ASSERT_EQ(taken.size(), 3U) << "the stop ends the taking";
+    // The two threads' first takes may reach the hook in either order.
+    std::sort(taken.begin(), taken.end());
     const std::uint64_t chunk = taken[1];
     EXPECT_EQ(taken, (std::vector<std::uint64_t>{0, chunk, 2 * chunk}));
     ASSERT_GT(chunk, 0U);
