@@ -203,6 +203,18 @@ std::string withoutBest(std::string text) {
     return resummed(text);
 }
 
+// The report of a file that kept no pairs: that of today's file of the same run, its pairs
+// said to be unknown.
+void expectReportWithoutPairs(const SavedRun& before, const SavedRun& now) {
+    const std::string report = formatReport(now.run, now.tallies);
+    const std::size_t paired = report.find("\nPaired by seed");
+    ASSERT_NE(paired, std::string::npos) << report;
+    EXPECT_EQ(formatReport(before.run, before.tallies),
+              report.substr(0, paired) +
+                  "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n" +
+                  report.substr(report.find("\nBy ", paired)));
+}
+
 TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     const std::string old = withoutBest(shards().a);
     ASSERT_EQ(old.find("\nbest "), std::string::npos);
@@ -212,13 +224,7 @@ TEST(TallyFile, FilesOfTheFormatBeforeMergeThoughTheirBestGamesAreUnknown) {
     EXPECT_FALSE(before.tallies.policies[0].best.known());
     EXPECT_TRUE(now.tallies.policies[0].best.known());
     // Its report lacks the pairs, which it did not keep, and says so.
-    const std::string report = formatReport(now.run, now.tallies);
-    const std::size_t paired = report.find("\nPaired by seed");
-    ASSERT_NE(paired, std::string::npos) << report;
-    EXPECT_EQ(formatReport(before.run, before.tallies),
-              report.substr(0, paired) +
-                  "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n" +
-                  report.substr(report.find("\nBy ", paired)));
+    expectReportWithoutPairs(before, now);
     EXPECT_FALSE(before.tallies.pairsKnown);
     // That format had no devotee cells: one that says it has is no file of it.
     EXPECT_EQ(loadFault(resummed(replaced(old, "\nby profession,alignment\n",
@@ -266,13 +272,7 @@ TEST(TallyFile, FilesOfFormatTwoAreReadWithTheirPairsUnknown) {
     const SavedRun now = loaded(shards().a);
     EXPECT_FALSE(before.tallies.pairsKnown);
     EXPECT_TRUE(before.tallies.policies[0].best.known()) << "it kept the best games";
-    const std::string report = formatReport(now.run, now.tallies);
-    const std::size_t paired = report.find("\nPaired by seed");
-    ASSERT_NE(paired, std::string::npos) << report;
-    EXPECT_EQ(formatReport(before.run, before.tallies),
-              report.substr(0, paired) +
-                  "\nPaired by seed: not kept whole by tally files of formats 1 and 2\n" +
-                  report.substr(report.find("\nBy ", paired)));
+    expectReportWithoutPairs(before, now);
     // Merged with a file of today, the pairs are unknown, and saved so.
     ShardMerger merger;
     ASSERT_EQ(merger.add("old.tally", loaded(old)), std::nullopt);
